@@ -1,0 +1,418 @@
+#include "platform/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace plat {
+
+namespace {
+
+// Shapes are shifted by one unit of Cairo's 24.8 fixed point (1/256 px) right and down
+// before rasterising without anti-aliasing. Cairo's own tie rule for a pixel centre lying
+// exactly on an edge differs between rectilinear and general paths; the shift turns every
+// such tie into "bottom/right edges include, top/left edges exclude", so a width-1 line at
+// integer y lands on row y, as it does at y + 0.5. See the pixel rules in canvas.hpp.
+constexpr double kNudge = 1.0 / 256.0;
+
+constexpr uint32_t premul(uint32_t v, uint32_t a) { return (v * a + 127) / 255; }
+
+// Saves the user matrix, optionally shifts by the nudge, and puts the matrix back on
+// destruction. Paths built in between keep their device coordinates, so the pen width
+// and any source pattern set afterwards are unaffected.
+class PathSpace {
+ public:
+  PathSpace(cairo_t* cr, bool nudge) : cr_(cr) {
+    cairo_get_matrix(cr_, &saved_);
+    if (nudge) cairo_translate(cr_, kNudge, kNudge);
+  }
+  ~PathSpace() { cairo_set_matrix(cr_, &saved_); }
+  PathSpace(const PathSpace&) = delete;
+  PathSpace& operator=(const PathSpace&) = delete;
+
+ private:
+  cairo_t* cr_;
+  cairo_matrix_t saved_;
+};
+
+void add_polygon(cairo_t* cr, std::span<const PointF> pts, bool closed) {
+  for (const PointF& p : pts) cairo_line_to(cr, p.x, p.y);
+  if (closed) cairo_close_path(cr);
+}
+
+// Ellipse centred at (cx, cy) with radii (rx, ry); with from/to given, only the arc
+// running anticlockwise on screen from `from` to `to`.
+void add_ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double from = 0,
+                 double to = 2 * std::numbers::pi, bool partial = false) {
+  if (rx <= 0 || ry <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  if (partial) {
+    // Screen y points down, so anticlockwise on screen is Cairo's negative direction.
+    cairo_arc_negative(cr, 0, 0, 1, -from, -to);
+  } else {
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_close_path(cr);
+  }
+  cairo_restore(cr);  // the path stays; only the transform is dropped
+}
+
+void add_rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::clamp(r, 0.0, std::min(w, h) / 2);
+  if (r <= 0) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  constexpr double q = std::numbers::pi / 2;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -q, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, q);
+  cairo_arc(cr, x + r, y + h - r, r, q, 2 * q);
+  cairo_arc(cr, x + r, y + r, r, 2 * q, 3 * q);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+uint32_t pack_premultiplied(Color c) {
+  const uint32_t a = c.a;
+  return (a << 24) | (premul(c.r, a) << 16) | (premul(c.g, a) << 8) | premul(c.b, a);
+}
+
+Color unpack_premultiplied(uint32_t p) {
+  const uint32_t a = p >> 24;
+  if (a == 0) return Color(0, 0, 0, 0);
+  auto un = [a](uint32_t v) {
+    return static_cast<int>(std::min<uint32_t>(255, (v * 255 + a / 2) / a));
+  };
+  return Color(un((p >> 16) & 0xff), un((p >> 8) & 0xff), un(p & 0xff), static_cast<int>(a));
+}
+
+// --- Image lifetime ----------------------------------------------------------------------
+
+Image::Image() : Image(0, 0) {}
+
+Image::Image(int w, int h) : w_(std::max(0, w)), h_(std::max(0, h)) {
+  // Cairo accepts zero-sized image surfaces, so even an empty Image has a usable cr().
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+  cr_ = cairo_create(surface_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+}
+
+Image::Image(Image&& o) noexcept
+    : w_(std::exchange(o.w_, 0)), h_(std::exchange(o.h_, 0)),
+      surface_(std::exchange(o.surface_, nullptr)), cr_(std::exchange(o.cr_, nullptr)),
+      clip_depth_(std::exchange(o.clip_depth_, 0)), antialias_(o.antialias_) {}
+
+Image& Image::operator=(Image&& o) noexcept {
+  if (this != &o) {
+    std::swap(w_, o.w_);
+    std::swap(h_, o.h_);
+    std::swap(surface_, o.surface_);
+    std::swap(cr_, o.cr_);
+    std::swap(clip_depth_, o.clip_depth_);
+    std::swap(antialias_, o.antialias_);
+  }
+  return *this;
+}
+
+Image::~Image() {
+  if (cr_) cairo_destroy(cr_);
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+Image Image::copy() const {
+  Image out(w_, h_);
+  if (!empty()) out.blit(*this, 0, 0, Blend::Source);
+  out.antialias_ = antialias_;
+  return out;
+}
+
+// --- Raw pixels ----------------------------------------------------------------------------
+
+const uint8_t* Image::data() const {
+  if (!surface_) return nullptr;
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
+uint8_t* Image::mutable_data() {
+  if (!surface_) return nullptr;
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
+void Image::mark_dirty() {
+  if (surface_) cairo_surface_mark_dirty(surface_);
+}
+
+int Image::stride() const { return surface_ ? cairo_image_surface_get_stride(surface_) : 0; }
+
+Color Image::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return Color(0, 0, 0, 0);
+  const uint8_t* row = data() + static_cast<size_t>(y) * stride();
+  return unpack_premultiplied(reinterpret_cast<const uint32_t*>(row)[x]);
+}
+
+void Image::set_source(Color c) const {
+  cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+void Image::begin_shape() const {
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr_, antialias_ ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+  cairo_new_path(cr_);
+}
+
+void Image::set_antialias(bool on) { antialias_ = on; }
+
+// --- Fills -------------------------------------------------------------------------------
+
+void Image::clear(Color c) {
+  if (!cr_) return;
+  begin_shape();
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  set_source(c);
+  cairo_paint(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+}
+
+void Image::fill(Color c) {
+  if (!cr_) return;
+  begin_shape();
+  set_source(c);
+  cairo_paint(cr_);
+}
+
+void Image::fill_rect(Rect r, Color c) {
+  if (!cr_ || r.w <= 0 || r.h <= 0) return;
+  begin_shape();
+  set_source(c);
+  cairo_rectangle(cr_, r.x, r.y, r.w, r.h);  // whole pixels: no nudge needed
+  cairo_fill(cr_);
+}
+
+void Image::rect_outline(Rect r, Color c, int width) {
+  if (r.w <= 0 || r.h <= 0) return;
+  if (width <= 0 || 2 * width >= r.w || 2 * width >= r.h) {
+    fill_rect(r, c);
+    return;
+  }
+  // Four non-overlapping bands, so a translucent colour is applied once per pixel.
+  fill_rect({r.x, r.y, r.w, width}, c);
+  fill_rect({r.x, r.bottom() - width, r.w, width}, c);
+  fill_rect({r.x, r.y + width, width, r.h - 2 * width}, c);
+  fill_rect({r.right() - width, r.y + width, width, r.h - 2 * width}, c);
+}
+
+void Image::rounded_rect(Rect r, double radius, Color c, int width) {
+  if (!cr_ || r.w <= 0 || r.h <= 0) return;
+  begin_shape();
+  set_source(c);
+  {
+    PathSpace ps(cr_, !antialias_);
+    add_rounded_rect(cr_, r.x, r.y, r.w, r.h, radius);
+    if (width > 0 && 2 * width < r.w && 2 * width < r.h) {
+      // The band between the outline and a rectangle `width` further in, like rect_outline.
+      add_rounded_rect(cr_, r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width,
+                       std::max(0.0, radius - width));
+      cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    }
+  }
+  cairo_fill(cr_);
+}
+
+// --- Lines and shapes ----------------------------------------------------------------------
+
+void Image::line(PointF a, PointF b, Color c, double width) {
+  const PointF pts[] = {a, b};
+  polyline(pts, c, width, false);
+}
+
+void Image::polyline(std::span<const PointF> pts, Color c, double width, bool closed) {
+  if (!cr_ || pts.size() < 2 || width <= 0) return;
+  begin_shape();
+  set_source(c);
+  {
+    PathSpace ps(cr_, !antialias_);
+    add_polygon(cr_, pts, closed);
+  }
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+void Image::polygon(std::span<const PointF> pts, Color c) {
+  if (!cr_ || pts.size() < 3) return;
+  begin_shape();
+  set_source(c);
+  {
+    PathSpace ps(cr_, !antialias_);
+    add_polygon(cr_, pts, true);
+  }
+  cairo_fill(cr_);
+}
+
+void Image::polygon_outline(std::span<const PointF> pts, Color c, double width) {
+  polyline(pts, c, width, true);
+}
+
+void Image::circle(PointF centre, double radius, Color c, double width) {
+  ellipse({centre.x - radius, centre.y - radius}, 2 * radius, 2 * radius, c, width);
+}
+
+void Image::ellipse(PointF tl, double w, double h, Color c, double width) {
+  if (!cr_ || w <= 0 || h <= 0) return;
+  begin_shape();
+  set_source(c);
+  const double cx = tl.x + w / 2, cy = tl.y + h / 2;
+  const bool outline = width > 0 && 2 * width < std::min(w, h);
+  {
+    PathSpace ps(cr_, !antialias_);
+    if (outline)  // the pen runs half a width inside, so the stroke stays in the box
+      add_ellipse(cr_, cx, cy, (w - width) / 2, (h - width) / 2);
+    else
+      add_ellipse(cr_, cx, cy, w / 2, h / 2);
+  }
+  if (outline) {
+    cairo_set_line_width(cr_, width);
+    cairo_stroke(cr_);
+  } else {
+    cairo_fill(cr_);
+  }
+}
+
+void Image::arc(PointF tl, double w, double h, double start, double stop, Color c,
+                double width) {
+  if (!cr_ || w <= 0 || h <= 0 || width <= 0) return;
+  begin_shape();
+  set_source(c);
+  width = std::min(width, std::min(w, h) / 2);
+  {
+    PathSpace ps(cr_, !antialias_);
+    add_ellipse(cr_, tl.x + w / 2, tl.y + h / 2, (w - width) / 2, (h - width) / 2, start,
+                stop, true);
+  }
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+// --- Images ----------------------------------------------------------------------------------
+
+void Image::blit(const Image& src, double x, double y, Blend mode, double opacity) {
+  if (!cr_ || !src.surface_ || src.empty() || opacity <= 0) return;
+  // Whole-pixel placement keeps copies exact; sub-pixel motion goes through blit_scaled.
+  const double px = std::floor(x + 0.5), py = std::floor(y + 0.5);
+  cairo_surface_flush(src.surface_);
+  cairo_save(cr_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_new_path(cr_);
+  // Limiting the paint to the source's rectangle keeps Source mode from clearing the rest.
+  cairo_rectangle(cr_, px, py, src.w_, src.h_);
+  cairo_clip(cr_);
+  cairo_set_source_surface(cr_, src.surface_, px, py);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+  switch (mode) {
+    case Blend::Over: cairo_set_operator(cr_, CAIRO_OPERATOR_OVER); break;
+    case Blend::Min: cairo_set_operator(cr_, CAIRO_OPERATOR_DARKEN); break;
+    case Blend::Source: cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE); break;
+  }
+  cairo_paint_with_alpha(cr_, std::min(opacity, 1.0));
+  cairo_restore(cr_);
+}
+
+void Image::blit_scaled(const Image& src, double x, double y, double w, double h, bool smooth) {
+  if (!cr_ || !src.surface_ || src.empty() || w <= 0 || h <= 0) return;
+  cairo_surface_flush(src.surface_);
+  cairo_save(cr_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_new_path(cr_);
+  {
+    PathSpace ps(cr_, true);
+    cairo_rectangle(cr_, x, y, w, h);
+  }
+  cairo_translate(cr_, x, y);
+  cairo_scale(cr_, w / src.w_, h / src.h_);
+  cairo_set_source_surface(cr_, src.surface_, 0, 0);
+  cairo_pattern_t* pat = cairo_get_source(cr_);
+  cairo_pattern_set_filter(pat, smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  // Edge pixels repeat outwards so bilinear sampling does not fade the border to clear.
+  cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void Image::blit_rotated(const Image& src, double cx, double cy, double angle_deg) {
+  if (!cr_ || !src.surface_ || src.empty()) return;
+  cairo_surface_flush(src.surface_);
+  cairo_save(cr_);
+  cairo_translate(cr_, cx, cy);
+  // With y pointing down, Cairo's positive rotation turns clockwise on screen.
+  cairo_rotate(cr_, angle_deg * std::numbers::pi / 180.0);
+  cairo_translate(cr_, -src.w_ / 2.0, -src.h_ / 2.0);
+  cairo_set_source_surface(cr_, src.surface_, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_paint(cr_);  // outside the source the pattern is clear, so Over leaves it alone
+  cairo_restore(cr_);
+}
+
+// --- Clips -------------------------------------------------------------------------------------
+
+void Image::push_clip(Rect r) {
+  if (!cr_) return;
+  cairo_save(cr_);
+  ++clip_depth_;
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, r.x, r.y, std::max(0, r.w), std::max(0, r.h));
+  cairo_clip(cr_);
+}
+
+void Image::push_clip_circle(PointF centre, double radius) {
+  if (!cr_) return;
+  cairo_save(cr_);
+  ++clip_depth_;
+  begin_shape();
+  {
+    PathSpace ps(cr_, !antialias_);
+    add_ellipse(cr_, centre.x, centre.y, radius, radius);
+  }
+  if (radius <= 0) cairo_rectangle(cr_, 0, 0, 0, 0);  // an empty clip, not none
+  cairo_clip(cr_);
+}
+
+void Image::push_clip_polygon(std::span<const PointF> pts) {
+  if (!cr_) return;
+  cairo_save(cr_);
+  ++clip_depth_;
+  begin_shape();
+  {
+    PathSpace ps(cr_, !antialias_);
+    add_polygon(cr_, pts, true);
+  }
+  if (pts.size() < 3) cairo_rectangle(cr_, 0, 0, 0, 0);
+  cairo_clip(cr_);
+}
+
+void Image::pop_clip() {
+  if (!cr_ || clip_depth_ == 0) return;
+  cairo_restore(cr_);
+  --clip_depth_;
+}
+
+// --- Colours -------------------------------------------------------------------------------------
+
+Color lerp_color(Color a, Color b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  auto mix = [t](int x, int y) { return static_cast<int>(x + (y - x) * t); };
+  return Color(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), a.a);
+}
+
+}  // namespace plat

@@ -1,0 +1,208 @@
+#include "platform/text.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+namespace plat {
+
+namespace {
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+struct PatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
+
+bool iequals(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+// Copies a straight-alpha SDL surface into a premultiplied Image, scaling alpha by `alpha`.
+Image to_image(SDL_Surface* src, uint8_t alpha) {
+  SurfacePtr conv(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!conv) return Image();
+  Image out(conv->w, conv->h);
+  if (SDL_MUSTLOCK(conv.get()) && SDL_LockSurface(conv.get()) != 0) return Image();
+  uint8_t* dst = out.mutable_data();
+  for (int y = 0; y < conv->h; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) +
+                                                       static_cast<size_t>(y) * conv->pitch);
+    auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * out.stride());
+    for (int x = 0; x < conv->w; ++x) {
+      const uint32_t p = in[x];
+      const int a = static_cast<int>(((p >> 24) * alpha + 127) / 255);
+      row[x] = pack_premultiplied(Color((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff, a));
+    }
+  }
+  if (SDL_MUSTLOCK(conv.get())) SDL_UnlockSurface(conv.get());
+  out.mark_dirty();
+  return out;
+}
+
+// fontconfig's best match for family/weight. With `strict`, the match must carry the
+// requested family or one fontconfig binds to it strongly (its metric-compatible
+// aliases, e.g. Arial -> Liberation Sans on Debian) rather than a generic fallback.
+std::string match_font(const std::string& family, bool bold, bool strict) {
+  if (!FcInit()) return {};
+  PatternPtr pat(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
+  if (!pat) return {};
+  FcPatternAddInteger(pat.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pat.get(), FcMatchPattern);
+  FcDefaultSubstitute(pat.get());
+
+  std::vector<std::string> accepted;
+  FcValue v;
+  FcValueBinding binding;
+  for (int i = 0; FcPatternGetWithBinding(pat.get(), FC_FAMILY, i, &v, &binding) == FcResultMatch;
+       ++i) {
+    if (v.type == FcTypeString && binding != FcValueBindingWeak)
+      accepted.emplace_back(reinterpret_cast<const char*>(v.u.s));
+  }
+
+  FcResult res;
+  PatternPtr match(FcFontMatch(nullptr, pat.get(), &res));
+  if (!match) return {};
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return {};
+  if (!strict) return reinterpret_cast<const char*>(file);
+
+  FcChar8* fam = nullptr;
+  for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
+    const std::string_view got = reinterpret_cast<const char*>(fam);
+    for (const std::string& want : accepted)
+      if (iequals(got, want)) return reinterpret_cast<const char*>(file);
+  }
+  return {};
+}
+
+std::optional<Font> try_open(const std::filesystem::path& path, int pixel_size) {
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  TTF_Font* f = TTF_OpenFont(path.c_str(), pixel_size);
+  if (!f) return std::nullopt;  // present but not a usable font: try the next one
+  return Font(f, pixel_size, path.string());
+}
+
+}  // namespace
+
+bool init_text() {
+  static const bool ok = TTF_WasInit() > 0 || TTF_Init() == 0;
+  return ok;
+}
+
+// --- Font -------------------------------------------------------------------------------------
+
+Font::Font(TTF_Font* f, int pixel_size, std::string source)
+    : font_(f), px_(pixel_size), source_(std::move(source)) {}
+
+int Font::line_height() const { return font_ ? TTF_FontLineSkip(font_.get()) : 0; }
+int Font::height() const { return font_ ? TTF_FontHeight(font_.get()) : 0; }
+int Font::ascent() const { return font_ ? TTF_FontAscent(font_.get()) : 0; }
+int Font::descent() const { return font_ ? TTF_FontDescent(font_.get()) : 0; }
+
+int Font::text_width(std::string_view text) const {
+  if (!font_ || text.empty()) return 0;
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font_.get(), std::string(text).c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+const Image& Font::render(std::string_view text, Color c) const {
+  static const Image none;
+  if (!font_) return none;
+  // Colour first: a fixed-length prefix cannot collide with any text.
+  std::string key(4, '\0');
+  std::memcpy(key.data(), &c, 4);
+  key.append(text);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+
+  Image img(0, height());
+  if (!text.empty()) {
+    // Rendered opaque; the colour's alpha is applied while premultiplying.
+    const SDL_Color fg{c.r, c.g, c.b, 255};
+    SurfacePtr s(TTF_RenderUTF8_Blended(font_.get(), std::string(text).c_str(), fg));
+    if (s) img = to_image(s.get(), c.a);
+  }
+  return cache_.emplace(std::move(key), std::move(img)).first->second;
+}
+
+// --- Finding fonts ----------------------------------------------------------------------------
+
+std::filesystem::path executable_dir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return exe.parent_path();
+  auto cwd = std::filesystem::current_path(ec);
+  return ec ? std::filesystem::path(".") : cwd;
+}
+
+std::string find_system_font(const std::string& family, bool bold) {
+  if (family.empty()) return {};
+  return match_font(family, bold, true);
+}
+
+Font open_font(const std::vector<std::string>& candidates, const std::filesystem::path& base_dir,
+               int pixel_size, const std::string& family, bool bold) {
+  if (!init_text() || pixel_size <= 0) return Font();
+  for (const std::string& c : candidates) {
+    std::filesystem::path p(c);
+    if (p.is_relative()) p = base_dir / p;
+    if (auto f = try_open(p, pixel_size)) return std::move(*f);
+  }
+  if (auto f = try_open(find_system_font(family, bold), pixel_size)) return std::move(*f);
+  if (auto f = try_open(match_font("sans-serif", bold, false), pixel_size)) return std::move(*f);
+  // fontconfig itself may be unusable (no config in a bare container); try known paths.
+  struct Pair { const char* bold; const char* regular; };
+  static constexpr std::array<Pair, 3> kLastResort = {{
+      {"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+       "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+      {"/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+       "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+  }};
+  for (const Pair& p : kLastResort) {
+    for (const char* file : {bold ? p.bold : p.regular, bold ? p.regular : p.bold})
+      if (auto f = try_open(file, pixel_size)) return std::move(*f);
+  }
+  return Font();
+}
+
+// --- Placing text -------------------------------------------------------------------------------
+
+Rect anchored_rect(int w, int h, int x, int y, Anchor a) {
+  switch (a) {
+    case Anchor::Center: return {x - w / 2, y - h / 2, w, h};
+    case Anchor::MidLeft: return {x, y - h / 2, w, h};
+    case Anchor::MidRight: return {x - w, y - h / 2, w, h};
+    case Anchor::MidTop: return {x - w / 2, y, w, h};
+    case Anchor::MidBottom: return {x - w / 2, y - h, w, h};
+    case Anchor::TopLeft: return {x, y, w, h};
+    case Anchor::TopRight: return {x - w, y, w, h};
+    case Anchor::BottomLeft: return {x, y - h, w, h};
+    case Anchor::BottomRight: return {x - w, y - h, w, h};
+  }
+  return {x, y, w, h};
+}
+
+Rect draw_text(Image& dst, const Font& font, std::string_view text, Color c, int x, int y,
+               Anchor a) {
+  const Image& img = font.render(text, c);
+  const Rect r = anchored_rect(img.width(), img.height(), x, y, a);
+  dst.blit(img, r.x, r.y);
+  return r;
+}
+
+}  // namespace plat

@@ -1,0 +1,85 @@
+#pragma once
+// TrueType text through SDL2_ttf, rendered into cached Images, and font look-up.
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas.hpp"
+
+namespace plat {
+
+// Initialises SDL2_ttf once per process (idempotent, thread-compatible with the
+// main thread only). Returns false when the library cannot start.
+bool init_text();
+
+class Font {
+ public:
+  Font() = default;
+  // Takes ownership of an open TTF font.
+  Font(TTF_Font* f, int pixel_size, std::string source);
+  Font(Font&&) noexcept = default;
+  Font& operator=(Font&&) noexcept = default;
+
+  bool valid() const { return font_ != nullptr; }
+  int pixel_size() const { return px_; }
+  const std::string& source() const { return source_; }  // file the font came from
+
+  int line_height() const;    // TTF_FontLineSkip
+  int height() const;         // TTF_FontHeight
+  int ascent() const;
+  int descent() const;        // negative below the baseline, as SDL2_ttf reports it
+  int text_width(std::string_view text) const;
+
+  // Anti-aliased text on a transparent background. Cached by text and colour, so a frame
+  // that shows the same labels renders no glyphs. The reference stays valid until the
+  // font is destroyed. Empty text gives a 0 x height image.
+  const Image& render(std::string_view text, Color c) const;
+
+  // The cache keeps every distinct (text, colour) pair. A caller that draws ever-changing
+  // strings can drop it at a frame boundary; that invalidates all earlier references.
+  void clear_cache() { cache_.clear(); }
+  size_t cache_size() const { return cache_.size(); }
+
+ private:
+  struct Closer {
+    void operator()(TTF_Font* f) const { if (f) TTF_CloseFont(f); }
+  };
+  std::unique_ptr<TTF_Font, Closer> font_;
+  int px_ = 0;
+  std::string source_;
+  mutable std::unordered_map<std::string, Image> cache_;
+};
+
+// Folder that holds the running executable (where run-time files sit beside it).
+std::filesystem::path executable_dir();
+
+// Path of a system font found through fontconfig by family name and weight, or empty.
+// The match must be that family (case-insensitive) or one fontconfig binds to it as a
+// metric-compatible alias; on Debian "Arial" gives Liberation Sans. A generic fallback
+// (DejaVu Sans for an unknown name) does not count.
+std::string find_system_font(const std::string& family, bool bold);
+
+// Opens a font at pixel_size: the first candidate file (relative paths are taken from
+// base_dir) that exists and opens; then the system font `family` (bold when asked)
+// through fontconfig; then the system's default sans font ("sans-serif" through fontconfig,
+// then Liberation Sans or DejaVu Sans at their Debian paths). Never throws; an invalid Font
+// comes back only when no font at all can be opened.
+Font open_font(const std::vector<std::string>& candidates, const std::filesystem::path& base_dir,
+               int pixel_size, const std::string& family = "Arial", bool bold = true);
+
+// Anchors for placing a rendered text by one of its rectangle's points.
+enum class Anchor { Center, MidLeft, MidRight, MidTop, MidBottom, TopLeft, TopRight, BottomLeft, BottomRight };
+
+// The rectangle of size (w, h) placed so that its anchor point lies on (x, y).
+Rect anchored_rect(int w, int h, int x, int y, Anchor a);
+
+// Draws text anchored at (x, y) and returns its rectangle.
+Rect draw_text(Image& dst, const Font& font, std::string_view text, Color c, int x, int y,
+               Anchor a = Anchor::Center);
+
+}  // namespace plat

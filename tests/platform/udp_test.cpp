@@ -1,0 +1,58 @@
+#include "platform/udp.hpp"
+
+#include <gtest/gtest.h>
+
+namespace plat {
+namespace {
+
+TEST(Udp, LoopbackSendAndReceive) {
+  UdpSocket rx;
+  ASSERT_TRUE(rx.valid()) << rx.error();
+  ASSERT_TRUE(rx.bind("127.0.0.1", 0)) << rx.error();
+  const uint16_t port = rx.local_port();
+  ASSERT_NE(port, 0);
+  ASSERT_TRUE(rx.set_recv_timeout(5));  // a bound on a broken run, not a timing check
+
+  UdpSocket tx;
+  ASSERT_TRUE(tx.bind("127.0.0.1", 0));
+  ASSERT_TRUE(tx.send_to("127.0.0.1", port, std::string_view("alt=1200\0x", 10))) << tx.error();
+  const auto got = rx.recv();
+  ASSERT_EQ(got.status, UdpSocket::RecvStatus::Ok) << rx.error();
+  EXPECT_EQ(got.data, std::string("alt=1200\0x", 10));  // binary-safe
+  EXPECT_EQ(got.from_ip, "127.0.0.1");
+  EXPECT_EQ(got.from_port, tx.local_port());
+
+  ASSERT_TRUE(tx.send_to("localhost", port, "0123456789"));
+  EXPECT_EQ(rx.recv(4).data, "0123");  // longer datagrams are cut
+}
+
+TEST(Udp, ReceiveTimesOut) {
+  UdpSocket rx;
+  ASSERT_TRUE(rx.bind("127.0.0.1", 0));
+  ASSERT_TRUE(rx.set_recv_timeout(0.05));
+  EXPECT_EQ(rx.recv().status, UdpSocket::RecvStatus::Timeout);
+}
+
+TEST(Udp, MovesOwnership) {
+  UdpSocket a;
+  ASSERT_TRUE(a.bind("127.0.0.1", 0));
+  const uint16_t port = a.local_port();
+  UdpSocket b(std::move(a));
+  EXPECT_FALSE(a.valid());
+  EXPECT_EQ(b.local_port(), port);
+  UdpSocket c;
+  c = std::move(b);
+  EXPECT_EQ(c.local_port(), port);
+  EXPECT_FALSE(a.send_to("127.0.0.1", port, "x"));
+}
+
+TEST(Udp, ErrorsCarryText) {
+  UdpSocket s;
+  EXPECT_FALSE(s.bind("not an address!", 0));
+  EXPECT_FALSE(s.error().empty());
+  EXPECT_FALSE(s.bind("203.0.113.7", 0));  // not an address of this host
+  EXPECT_NE(s.error().find("bind"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,132 @@
+#include "platform/window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace plat {
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // CTest sets this; a direct run of the binary needs it too.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_TRUE(init_video()) << SDL_GetError();
+  }
+};
+
+WindowOptions options(const char* title, int w, int h) {
+  WindowOptions o;
+  o.title = title;
+  o.w = w;
+  o.h = h;
+  return o;
+}
+
+Image quadrants(int w, int h) {
+  Image img(w, h);
+  img.clear(Color(255, 0, 0));
+  img.fill_rect({w / 2, 0, w - w / 2, h}, Color(0, 0, 255));
+  img.fill_rect({0, h / 2, w, h - h / 2}, Color(0, 255, 0));
+  return img;
+}
+
+TEST_F(WindowTest, PresentShowsTheCanvasAsIs) {
+  Window win(options("present", 40, 30));
+  ASSERT_TRUE(win.ok()) << win.error();
+  EXPECT_EQ(win.width(), 40);
+  EXPECT_EQ(win.height(), 30);
+  Image canvas = quadrants(40, 30);
+  canvas.push_clip({5, 5, 1, 1});
+  canvas.clear(Color(200, 100, 50, 128));  // translucent: shown as if over black
+  canvas.pop_clip();
+  win.present(canvas);
+  const Image shot = win.read_pixels();
+  ASSERT_EQ(shot.width(), 40);
+  ASSERT_EQ(shot.height(), 30);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      if (x != 5 || y != 5) {
+        ASSERT_EQ(shot.pixel(x, y), canvas.pixel(x, y)) << x << "," << y;
+      }
+    }
+  }
+  const Color over_black = shot.pixel(5, 5);
+  EXPECT_NEAR(over_black.r, 100, 1);
+  EXPECT_NEAR(over_black.g, 50, 1);
+  EXPECT_EQ(over_black.a, 255);
+}
+
+TEST_F(WindowTest, StretchedAndOffsetPresent) {
+  Window win(options("stretch", 64, 48));
+  ASSERT_TRUE(win.ok()) << win.error();
+  const Image small = quadrants(16, 12);
+  win.present(small, 0, 0, 64, 48);
+  Image shot = win.read_pixels();
+  EXPECT_EQ(shot.pixel(4, 4), Color(255, 0, 0));
+  EXPECT_EQ(shot.pixel(60, 4), Color(0, 0, 255));
+  EXPECT_EQ(shot.pixel(30, 44), Color(0, 255, 0));
+  // Smooth scaling blends across the red/blue border.
+  const Color mid = shot.pixel(31, 4);
+  EXPECT_TRUE(mid.r > 0 && mid.b > 0) << int(mid.r) << " " << int(mid.b);
+
+  // Same texture size again, now offset: everything outside is black.
+  win.present(small, 10, 8, 32, 24);
+  shot = win.read_pixels();
+  EXPECT_EQ(shot.pixel(5, 5), Color(0, 0, 0));
+  EXPECT_EQ(shot.pixel(50, 40), Color(0, 0, 0));
+  EXPECT_EQ(shot.pixel(12, 10), Color(255, 0, 0));
+  EXPECT_EQ(shot.pixel(40, 30), Color(0, 255, 0));
+
+  // A canvas of another size replaces the texture.
+  Image other(8, 8);
+  other.clear(Color(9, 8, 7));
+  win.present(other);
+  shot = win.read_pixels();
+  EXPECT_EQ(shot.pixel(3, 3), Color(9, 8, 7));
+  EXPECT_EQ(shot.pixel(20, 20), Color(0, 0, 0));
+}
+
+// A clock that only moves when the pacer sleeps or the test says work took time.
+struct FakeClock {
+  uint64_t t = 1000;
+  std::vector<uint32_t> sleeps;
+  FramePacer::Clock clock() {
+    return {[this] { return t; }, [this](uint32_t ms) { sleeps.push_back(ms); t += ms; }};
+  }
+};
+
+TEST(Pacer, SleepsToAFractionalSchedule) {
+  FakeClock c;
+  FramePacer pacer(60, c.clock());
+  std::vector<double> dts;
+  for (int i = 0; i < 3; ++i) dts.push_back(pacer.wait());
+  EXPECT_EQ(c.sleeps, (std::vector<uint32_t>{17, 17, 16}));  // due at 16.7, 33.3, 50 ms
+  EXPECT_EQ(dts, (std::vector<double>{0.017, 0.017, 0.016}));
+}
+
+TEST(Pacer, WorkTimeIsSubtractedFromTheSleep) {
+  FakeClock c;
+  FramePacer pacer(50, c.clock());
+  pacer.wait();
+  c.t += 5;  // a frame's drawing
+  EXPECT_DOUBLE_EQ(pacer.wait(), 0.020);
+  EXPECT_EQ(c.sleeps, (std::vector<uint32_t>{20, 15}));
+}
+
+TEST(Pacer, ResynchronisesAfterAStall) {
+  FakeClock c;
+  FramePacer pacer(50, c.clock());
+  pacer.wait();    // t = 1020
+  c.t += 100;      // five frames' worth of stall
+  EXPECT_DOUBLE_EQ(pacer.wait(), 0.100);
+  EXPECT_EQ(c.sleeps.size(), 1u);  // late: no sleep
+  c.t += 1;
+  pacer.wait();    // the missed frames are dropped, not rushed out: a full period again
+  EXPECT_EQ(c.sleeps.back(), 19u);
+}
+
+}  // namespace
+}  // namespace plat
