@@ -1,0 +1,200 @@
+#include "standby/core/app.hpp"
+
+#include <iostream>
+#include <memory>
+
+#include "platform/image_io.hpp"
+#include "platform/text.hpp"
+#include "platform/window.hpp"
+#include "standby/core/layout.hpp"
+#include "standby/core/ostra.hpp"
+#include "standby/link/feedback.hpp"
+#include "standby/link/udp_source.hpp"
+
+namespace ostra {
+
+std::optional<KeyAction> key_action(SDL_Keycode key, bool shift) {
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_q: return KeyAction{KeyAction::Quit, {}};
+    case SDLK_LEFT:
+    case SDLK_DOWN: return KeyAction{KeyAction::Command, "encoderleft"};
+    case SDLK_RIGHT:
+    case SDLK_UP: return KeyAction{KeyAction::Command, "encoderright"};
+    case SDLK_RETURN:
+    case SDLK_SPACE: return KeyAction{KeyAction::Command, "encoderpress"};
+    case SDLK_BACKSPACE: return KeyAction{KeyAction::Command, "encoderhold"};
+    case SDLK_p: return KeyAction{KeyAction::Command, shift ? "powerhold" : "powerbutton"};
+    case SDLK_r: return KeyAction{KeyAction::Reboot, {}};
+    case SDLK_b: return KeyAction{KeyAction::ToggleStd, {}};
+    default: return std::nullopt;
+  }
+}
+
+namespace {
+
+void apply_start_settings(const Options& o) {
+  FEEDBACK_PORT = o.feedback_port;
+  UNIT_ID = unit_from_option(o.unit);
+  BORDER_TRIM = std::clamp(o.border_trim, 0.0, 1.0);
+  if (o.stretch) FILL_MODE = "stretch";
+}
+
+// After the monitor listing, as a listing ignores the panel size.
+void apply_panel_settings(const Options& o) {
+  if (o.centre) ALIGN = "centre";
+  if (o.size) {
+    if (auto wh = parse_size(*o.size)) {
+      set_panel_size(wh->first, wh->second);
+    } else {
+      std::cout << "[Ostra] Bad --size (expected WxH), using " << PANEL_W << "x" << PANEL_H << std::endl;
+    }
+  }
+}
+
+// Until the panel placement lands, the attached displays come from SDL.
+void list_monitors() {
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect b{};
+    SDL_GetDisplayBounds(i, &b);
+    const char* name = SDL_GetDisplayName(i);
+    std::cout << "[Ostra] " << i << "  " << (name ? name : "") << "  " << b.w << "x" << b.h << " at (" << b.x
+              << ", " << b.y << ")" << std::endl;
+  }
+}
+
+plat::WindowKind window_kind(const Options& o) {
+  if (o.fullscreen) return plat::WindowKind::Fullscreen;
+  if (o.resizable) return plat::WindowKind::Resizable;
+  // No panel monitor is looked up yet, so every other start is an ordinary window.
+  return plat::WindowKind::Normal;
+}
+
+struct Loop {
+  plat::Window& window;
+  Ostra& model;
+  UDPSource& udp;
+  plat::Image canvas{OSTRA_W, OSTRA_H};
+  bool running = true;
+
+  void resize_to(int w, int h) {
+    if (w == PANEL_W && h == PANEL_H) return;
+    set_panel_size(w, h);
+    canvas = plat::Image(OSTRA_W, OSTRA_H);
+    model.rebuild_fonts();
+  }
+
+  void handle_events() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      if (ev.type == SDL_QUIT) {
+        running = false;
+      } else if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_RESIZED ||
+                                                ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        int w = ev.window.data1, h = ev.window.data2;
+        if (w <= 0 || h <= 0) {
+          w = window.width();
+          h = window.height();
+        }
+        resize_to(w, h);
+      } else if (ev.type == SDL_KEYDOWN) {
+        handle_key(ev.key.keysym);
+      }
+    }
+  }
+
+  void handle_key(const SDL_Keysym& k) {
+    auto act = key_action(k.sym, (k.mod & KMOD_SHIFT) != 0);
+    if (!act) return;
+    switch (act->kind) {
+      case KeyAction::Quit: running = false; break;
+      case KeyAction::Command: model.command(act->command); break;
+      case KeyAction::Reboot: model.reboot(); break;
+      case KeyAction::ToggleStd: model.std = !model.std; break;
+    }
+  }
+
+  void apply_data(double dt) {
+    Value data = udp.take();
+    Value cmds = Value::array();
+    if (auto it = data.find("_cmds"); it != data.end()) {
+      cmds = std::move(*it);
+      data.erase("_cmds");
+    }
+    model.update(dt, data);
+    for (const auto& c : cmds) {
+      if (c.is_string()) model.command(c.get<std::string>());
+    }
+  }
+
+  void draw() {
+    model.draw(canvas);
+    window.present(canvas, OSTRA_X, OSTRA_Y, DRAW_W, OSTRA_H);
+  }
+};
+
+// Everything that holds SDL resources lives in here, so it is gone before SDL_Quit.
+int run_window(const Options& opts) {
+  plat::WindowOptions wo;
+  wo.title = "VantrelOstra";
+  wo.w = PANEL_W;
+  wo.h = PANEL_H;
+  wo.kind = window_kind(opts);
+  wo.hide_cursor = true;
+  plat::Window window(wo);
+  if (!window.ok()) {
+    std::cout << "[Ostra] window failed: " << window.error() << std::endl;
+    return 1;
+  }
+  if (opts.fullscreen) set_panel_size(window.width(), window.height());
+
+  Ostra model;
+  if (opts.noboot) model.booting = false;
+
+  UDPSource udp(UDP_LISTEN_IP, opts.port);
+  udp.start();
+  std::cout << "[Ostra] Listening on " << UDP_LISTEN_IP << ":" << opts.port << std::endl;
+
+  Loop loop{window, model, udp};
+  plat::FramePacer pacer(FPS);
+  int status = 0;
+  while (loop.running) {
+    const double dt = pacer.wait();
+    loop.handle_events();
+    loop.apply_data(dt);
+    loop.draw();
+    if (opts.shot) {
+      std::string err;
+      if (!plat::save_png(window.read_pixels(), *opts.shot, &err)) {
+        std::cout << "[Ostra] shot failed: " << err << std::endl;
+        status = 1;
+      }
+      break;
+    }
+  }
+  udp.stop();
+  return status;
+}
+
+}  // namespace
+
+int run_app(const Options& opts) {
+  apply_start_settings(opts);
+  if (!plat::init_video()) {
+    std::cout << "[Ostra] display init failed: " << SDL_GetError() << std::endl;
+    return 1;
+  }
+  if (opts.list_monitors) {
+    list_monitors();
+    SDL_Quit();
+    return 0;
+  }
+  apply_panel_settings(opts);
+  plat::init_text();
+  const int status = run_window(opts);
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace ostra

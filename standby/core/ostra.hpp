@@ -1,0 +1,168 @@
+#pragma once
+// The standby instrument's model: every value it shows, the filters and timers that
+// derive the rest, its unit configuration file, and the drawing of one frame.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/canvas.hpp"
+#include "platform/text.hpp"
+#include "standby/core/value.hpp"
+#include "standby/monitors/monitor_record.hpp"
+
+namespace ostra {
+
+class OstraUI;
+
+// Module settings. UNIT_ID is set from the command line before the model is made.
+inline constexpr const char* START_PAGE = "HSI";
+extern bool SKIP_BOOT;                         // the standalone program never boots
+inline constexpr double BOOT_SPLASH_SECS = 2.5;
+inline constexpr double BOOT_ALIGN_SECS = 6.0;
+inline constexpr double IAS_SMOOTH = 6.0;      // per second
+inline constexpr double BARO_HPA_PER_IN = 33.863886;
+extern std::string UNIT_ID;                    // "A" or "B"
+
+// Labelled speeds, in the order they were given (the tapes draw them in that order).
+using SpeedMap = std::vector<std::pair<std::string, double>>;
+
+struct BaroDisplay {
+  double value;
+  std::string unit;
+  int decimals;
+};
+
+class Ostra {
+ public:
+  // Sets the defaults, builds the fonts (the text library must be initialised), reads the
+  // unit configuration file from config_dir and makes the knob UI.
+  explicit Ostra(std::filesystem::path config_dir);
+  Ostra();  // configuration beside the executable
+  ~Ostra();
+  Ostra(const Ostra&) = delete;
+  Ostra& operator=(const Ostra&) = delete;
+
+  // One frame's worth of updates: dt in seconds (0 = untimed) and a JSON object from
+  // field name to value, applied in member order.
+  void update(double dt, const Value& fields);
+  void update(double dt) { update(dt, Value::object()); }
+  // A hardware control word; trimmed and lower-cased, then given to the knob UI.
+  void command(std::string_view cmd);
+  void draw(plat::Image& canvas);
+  void rebuild_fonts();
+  void reboot();
+  BaroDisplay baro_display() const;
+
+  // Sets one field by name. A value of the wrong kind is converted where that is
+  // sensible (a number for a flag, an integer for a real) and ignored otherwise; a
+  // non-finite number is ignored. Returns whether the field took it.
+  bool set_field(std::string_view name, const Value& v);
+  static bool is_field(std::string_view name);
+
+  OstraUI& ui() { return *ui_; }
+  const OstraUI& ui() const { return *ui_; }
+
+  std::filesystem::path _config_path() const;
+  void _load_config();
+  bool _save_config();
+
+  // --- Flight and air data -----------------------------------------------------------------
+  double pitch = 0.0, roll = 0.0, slip = 0.0;
+  double ias = 0.0, tas = 0.0;
+  double alt = 2500.0, vsi = 0.0;
+  double hdg = 0.0, trk = 0.0, gs = 110.0;
+  double oat = 15.0;
+  double baro = 29.92;   // always inches of mercury
+  bool std = false;
+  std::optional<double> sel_alt, sel_hdg;
+  double turn_rate = 0.0;
+  bool alt_alert = false;
+  std::optional<double> vs_ref;
+  bool att_valid = true, air_valid = true;
+  SpeedMap vspeeds{{"VSO", 40}, {"VS", 48}, {"VFE", 85}, {"VNO", 129}, {"VNE", 158}};
+  SpeedMap vspeed_bugs{{"R", 55}, {"X", 64}, {"Y", 76}, {"G", 73}};
+
+  // --- Autopilot and flight director ---------------------------------------------------------
+  bool ap_on = false, ap_flash = false;
+  bool fd_on = false, fd_dual = false;
+  double fd_pitch = 0.0, fd_roll = 0.0;
+  std::string lat_active, lat_armed, vert_active, vert_armed, vert_ref;
+  bool gpss = false;
+  bool afcs_demo = true;
+
+  // --- Navigation ----------------------------------------------------------------------------
+  std::string nav_src = "GPS1";
+  double cdi = 0.0;
+  std::optional<double> gsi;
+  double crs = 0.0;
+  std::optional<double> obs;
+  std::optional<double> dist;
+  std::string cdi_scale = "ENR";
+  std::string brg1 = "None", brg2 = "None";
+  std::optional<double> brg1_deg, brg2_deg;
+
+  // --- Power and display state ---------------------------------------------------------------
+  bool power = true;
+  bool power_on = true;
+  bool _manual_off = false;
+  bool connected = false;
+  std::string page = START_PAGE;
+  bool _page_overridden = false;
+  int backlight = 100;
+  std::string hdg_mode = "HDG";
+  std::string baro_units = "IN";
+  std::vector<std::string> messages;
+  double boot_t = 0.0;
+  bool booting;
+
+  // --- Monitor requests and choice -----------------------------------------------------------
+  bool mouse_select = false;
+  std::optional<MonitorRecord> pending_monitor;
+  std::string monitor_pref;
+
+  // --- Filter state --------------------------------------------------------------------------
+  double _ias_prev = 0.0, _alt_prev = 0.0;
+  std::optional<double> _ias_smooth;
+  double _ias_trend = 0.0, _alt_trend = 0.0;
+
+  // --- Fonts (design sizes in the comments) ---------------------------------------------------
+  plat::Font f_micro;     // 6
+  plat::Font f_tiny;      // 9
+  plat::Font f_small;     // 11
+  plat::Font f_hdg;       // 11
+  plat::Font f_hdg_tape;  // 9
+  plat::Font f_vsi;       // 6
+  plat::Font f_med;       // 14
+  plat::Font f_big;       // 18
+  plat::Font f_box;       // 20
+  plat::Font f_drum;      // 16
+  plat::Font f_logo;      // 40
+
+  // The first update naming any of these ends the demonstration annunciations.
+  static const std::vector<std::string> AFCS_KEYS;
+  // Shown by the annunciation bar while afcs_demo is true.
+  struct AfcsDemo {
+    std::string nav_src, lat_active, lat_armed;
+    bool ap_on, fd_on;
+    std::string vert_active, vert_armed;
+  };
+  static const AfcsDemo AFCS_DEMO;
+
+  // --- Drawing (one frame; the pages live in their own files) --------------------------------
+  void _draw_waiting(plat::Image& canvas);
+  void _draw_splash(plat::Image& canvas);
+  void _draw_att_fail(plat::Image& canvas, bool aligning);
+  void _draw_backlight_dim(plat::Image& canvas);
+  void draw_pfd(plat::Image& canvas);
+  void draw_hsi(plat::Image& canvas);
+
+ private:
+  std::filesystem::path config_dir_;
+  std::unique_ptr<OstraUI> ui_;
+};
+
+}  // namespace ostra

@@ -1,0 +1,67 @@
+#pragma once
+// The listener that gathers the bridge's datagrams for the frame loop.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "standby/core/value.hpp"
+
+namespace ostra {
+
+// KEY=VALUE keys: the model field each sets and how its text is read.
+enum class ReadAs { Number, Flag, Text };
+struct KeyMapEntry {
+  const char* key;
+  const char* field;
+  ReadAs read_as;
+};
+extern const std::vector<KeyMapEntry> KEYMAP;
+const KeyMapEntry* keymap_find(std::string_view upper_key);
+
+// One datagram, parsed: field values (a JSON object in arrival order) and command words.
+struct Parsed {
+  Value fields = Value::object();
+  std::vector<std::string> cmds;
+};
+// Text already decoded and stripped. A "{"-text that is not valid JSON gives nothing.
+Parsed _parse(std::string_view text);
+// Drops byte sequences that are not valid UTF-8, then strips white space at both ends.
+std::string decode_datagram(std::string_view bytes);
+
+class UDPSource {
+ public:
+  UDPSource(std::string ip = "127.0.0.1", int port = 49052);
+  ~UDPSource();   // asks the thread to stop; does not wait for it
+  UDPSource(const UDPSource&) = delete;
+  UDPSource& operator=(const UDPSource&) = delete;
+
+  void start();
+  // Everything gathered since the last call: fields plus "_cmds" (an array of words)
+  // when any command arrived. Leaves an empty map behind.
+  Value take();
+  void stop();
+  // Whether the listener thread is still running: false before start, after a failed
+  // bind and once stop has taken effect.
+  bool listening() const;
+
+  // Merges one parsed datagram as the listener thread does (public for tests and the
+  // embedding host).
+  void merge(Parsed&& p);
+
+ private:
+  void run();
+  struct Shared;
+  // The thread's body; it touches only its own copies and the shared state, never the
+  // object, which may be gone by then.
+  static void listen(const std::string& ip, int port, const std::shared_ptr<Shared>& sh);
+  std::string ip_;
+  int port_;
+  std::shared_ptr<Shared> shared_;   // outlives this object while the thread runs
+};
+
+}  // namespace ostra
