@@ -127,6 +127,15 @@ const Image& Font::render(std::string_view text, Color c) const {
   std::memcpy(key.data(), &c, 4);
   key.append(text);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (cache_.size() >= CACHE_LIMIT) {
+    old_cache_ = std::move(cache_);
+    cache_.clear();
+  }
+  if (auto it = old_cache_.find(key); it != old_cache_.end()) {
+    // Moving the node keeps the Image object where it is, so references stay valid.
+    auto node = old_cache_.extract(it);
+    return cache_.insert(std::move(node)).position->second;
+  }
 
   Image img(0, height());
   if (!text.empty()) {

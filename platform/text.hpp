@@ -36,14 +36,18 @@ class Font {
   int text_width(std::string_view text) const;
 
   // Anti-aliased text on a transparent background. Cached by text and colour, so a frame
-  // that shows the same labels renders no glyphs. The reference stays valid until the
-  // font is destroyed. Empty text gives a 0 x height image.
+  // that shows the same labels renders no glyphs. Empty text gives a 0 x height image.
+  // The reference stays valid for at least the next CACHE_LIMIT renders on this font:
+  // draw it before asking for hundreds of other texts.
   const Image& render(std::string_view text, Color c) const;
 
-  // The cache keeps every distinct (text, colour) pair. A caller that draws ever-changing
-  // strings can drop it at a frame boundary; that invalidates all earlier references.
-  void clear_cache() { cache_.clear(); }
-  size_t cache_size() const { return cache_.size(); }
+  // Live readouts would grow the cache without end, so it holds two generations of at
+  // most CACHE_LIMIT entries each: when the young one fills up it becomes the old one
+  // (the previous old one is dropped), and texts still in use move back on their next
+  // render.
+  static constexpr size_t CACHE_LIMIT = 512;
+  void clear_cache() { cache_.clear(); old_cache_.clear(); }
+  size_t cache_size() const { return cache_.size() + old_cache_.size(); }
 
  private:
   struct Closer {
@@ -53,6 +57,7 @@ class Font {
   int px_ = 0;
   std::string source_;
   mutable std::unordered_map<std::string, Image> cache_;
+  mutable std::unordered_map<std::string, Image> old_cache_;
 };
 
 // Folder that holds the running executable (where run-time files sit beside it).

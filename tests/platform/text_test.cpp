@@ -64,6 +64,20 @@ TEST_F(Text, RenderDrawsCachedGlyphs) {
   EXPECT_EQ(f.cache_size(), 2u);
 }
 
+TEST_F(Text, CacheStaysBoundedWithLiveReadouts) {
+  const Font f = any_font();
+  const Image& label = f.render("ALT", Color(255, 255, 255));
+  const int label_w = label.width();
+  for (int v = 0; v < 3 * static_cast<int>(Font::CACHE_LIMIT); ++v) {
+    f.render(std::to_string(v), Color(255, 255, 255));
+    if (v % 100 == 0) {
+      EXPECT_EQ(&f.render("ALT", Color(255, 255, 255)), &label);  // in use: kept
+    }
+  }
+  EXPECT_LE(f.cache_size(), 2 * Font::CACHE_LIMIT);
+  EXPECT_EQ(label.width(), label_w);
+}
+
 TEST_F(Text, RenderAppliesColourAlpha) {
   const Font f = any_font();
   const Image& img = f.render("I", Color(255, 255, 255, 100));
