@@ -1,0 +1,351 @@
+#include "standby/link/udp_source.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <utility>
+
+#include "platform/udp.hpp"
+
+namespace ostra {
+
+const std::vector<KeyMapEntry> KEYMAP = {
+    {"PITCH", "pitch", ReadAs::Number},
+    {"ROLL", "roll", ReadAs::Number},
+    {"SLIP", "slip", ReadAs::Number},
+    {"IAS", "ias", ReadAs::Number},
+    {"TAS", "tas", ReadAs::Number},
+    {"ALT", "alt", ReadAs::Number},
+    {"VSI", "vsi", ReadAs::Number},
+    {"HDG", "hdg", ReadAs::Number},
+    {"TRK", "trk", ReadAs::Number},
+    {"GS", "gs", ReadAs::Number},
+    {"OAT", "oat", ReadAs::Number},
+    {"BARO", "baro", ReadAs::Number},  // inches of mercury
+    {"STD", "std", ReadAs::Flag},
+    {"SELALT", "sel_alt", ReadAs::Number},
+    {"SELHDG", "sel_hdg", ReadAs::Number},
+    {"PWR", "power", ReadAs::Flag},
+    {"PAGE", "page", ReadAs::Text},
+    {"TURNRATE", "turn_rate", ReadAs::Number},
+    {"ALTALERT", "alt_alert", ReadAs::Flag},
+    {"APON", "ap_on", ReadAs::Flag},
+    {"APFLASH", "ap_flash", ReadAs::Flag},
+    {"FD", "fd_on", ReadAs::Flag},
+    {"FDDUAL", "fd_dual", ReadAs::Flag},
+    {"FDPITCH", "fd_pitch", ReadAs::Number},
+    {"FDROLL", "fd_roll", ReadAs::Number},
+    {"LATACT", "lat_active", ReadAs::Text},
+    {"LATARM", "lat_armed", ReadAs::Text},
+    {"VERTACT", "vert_active", ReadAs::Text},
+    {"VERTARM", "vert_armed", ReadAs::Text},
+    {"VERTREF", "vert_ref", ReadAs::Text},
+    {"VSREF", "vs_ref", ReadAs::Number},
+    {"NAVSRC", "nav_src", ReadAs::Text},
+    {"CDI", "cdi", ReadAs::Number},
+    {"GSI", "gsi", ReadAs::Number},
+    {"CRS", "crs", ReadAs::Number},
+    {"OBS", "obs", ReadAs::Number},
+    {"DIST", "dist", ReadAs::Number},
+    {"CDISCALE", "cdi_scale", ReadAs::Text},
+    {"BRG1", "brg1", ReadAs::Text},
+    {"BRG2", "brg2", ReadAs::Text},
+    {"BRG1DEG", "brg1_deg", ReadAs::Number},
+    {"BRG2DEG", "brg2_deg", ReadAs::Number},
+};
+
+const KeyMapEntry* keymap_find(std::string_view upper_key) {
+  for (const auto& e : KEYMAP)
+    if (upper_key == e.key) return &e;
+  return nullptr;
+}
+
+namespace {
+
+// ASCII white space, including the separator controls 0x1C-0x1F, which the string
+// stripping of common bridge languages also removes.
+bool is_blank(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r') || (c >= 0x1c && c <= 0x1f);
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_blank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && is_blank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool is_command_key(std::string_view upper_key) {
+  return upper_key == "CMD" || upper_key == "BTN" || upper_key == "KEY";
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Copies a run of digits with single underscores between them (as in "1_000") into out,
+// without the underscores. Returns false when there is no digit or an underscore is
+// misplaced.
+bool take_digits(std::string_view s, size_t& i, std::string& out) {
+  if (i >= s.size() || !is_digit(s[i])) return false;
+  while (i < s.size()) {
+    if (is_digit(s[i])) {
+      out += s[i++];
+    } else if (s[i] == '_' && i + 1 < s.size() && is_digit(s[i + 1])) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return true;
+}
+
+// Reads a whole text as a real number in the usual decimal notation: sign, digits,
+// point, exponent. Infinities and NaN are refused: one of them in a field would poison
+// every calculation the drawing makes from it, and the bridge never means them.
+std::optional<double> read_number(std::string_view s) {
+  std::string clean;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') clean += '-';
+    ++i;
+  }
+  const bool int_part = take_digits(s, i, clean);
+  bool frac_part = false;
+  if (i < s.size() && s[i] == '.') {
+    clean += s[i++];
+    frac_part = take_digits(s, i, clean);
+  }
+  if (!int_part && !frac_part) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    clean += s[i++];
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) clean += s[i++];
+    if (!take_digits(s, i, clean)) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), v);
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars leaves v alone when out of range; strtod tells overflow (infinite,
+    // refused below) from underflow (a tiny or zero value, which is fine).
+    v = std::strtod(clean.c_str(), nullptr);
+  } else if (ec != std::errc() || end != clean.data() + clean.size()) {
+    return std::nullopt;
+  }
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// Command words are handled as text, so a number or other value in a JSON command list
+// becomes its JSON text rather than being lost.
+std::string command_text(const Value& v) {
+  return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+void parse_json(std::string_view text, Parsed& out) {
+  Value doc = Value::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) return;
+  for (auto& [name, value] : doc.items()) {
+    const std::string key = upper(name);
+    if (is_command_key(key)) {
+      if (value.is_array()) {
+        for (const auto& el : value) out.cmds.push_back(command_text(el));
+      } else {
+        out.cmds.push_back(command_text(value));
+      }
+      continue;
+    }
+    const KeyMapEntry* e = keymap_find(key);
+    out.fields[e ? std::string(e->field) : std::string(name)] = std::move(value);
+  }
+}
+
+void parse_pairs(std::string text, Parsed& out) {
+  for (char& c : text)
+    if (c == ',') c = ';';
+  std::string_view rest(text);
+  while (true) {
+    const size_t semi = rest.find(';');
+    const std::string_view piece = rest.substr(0, semi);
+    const size_t eq = piece.find('=');
+    if (eq != std::string_view::npos) {
+      const std::string key = upper(trim(piece.substr(0, eq)));
+      const std::string_view value = trim(piece.substr(eq + 1));
+      if (is_command_key(key)) {
+        out.cmds.emplace_back(value);
+      } else if (const KeyMapEntry* e = keymap_find(key)) {
+        switch (e->read_as) {
+          case ReadAs::Flag: {
+            const std::string v = lower(value);
+            out.fields[e->field] = !(v.empty() || v == "0" || v == "false" || v == "off" || v == "no");
+            break;
+          }
+          case ReadAs::Text:
+            out.fields[e->field] = (value == "-" || value == "None") ? std::string() : std::string(value);
+            break;
+          case ReadAs::Number:
+            if (const auto n = read_number(value)) out.fields[e->field] = *n;
+            break;
+        }
+      }
+    }
+    if (semi == std::string_view::npos) break;
+    rest.remove_prefix(semi + 1);
+  }
+}
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when there is none. Dropping
+// just the first byte then is enough: the rest of a broken sequence are continuation
+// bytes, which can begin nothing and are dropped one by one in turn.
+size_t utf8_length(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    if (c == 0xE0) lo = 0xA0;  // no overlong forms
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto n = static_cast<unsigned char>(s[i + k]);
+    if (n < (k == 1 ? lo : 0x80) || n > (k == 1 ? hi : 0xBF)) return 0;
+  }
+  return len;
+}
+
+}  // namespace
+
+std::string decode_datagram(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t len = utf8_length(bytes, i);
+    out.append(bytes.substr(i, len));
+    i += len ? len : 1;
+  }
+  return std::string(trim(out));
+}
+
+Parsed _parse(std::string_view text) {
+  Parsed out;
+  if (!text.empty() && text.front() == '{') {
+    parse_json(text, out);
+  } else {
+    parse_pairs(std::string(text), out);
+  }
+  return out;
+}
+
+// Shared between the object and its listener thread. The thread holds its own reference,
+// so the object may go away (or the program end) without waiting for the thread.
+struct UDPSource::Shared {
+  std::mutex lock;
+  Value data = Value::object();
+  std::atomic<bool> running{true};
+  std::atomic<bool> alive{false};
+  std::atomic<bool> started{false};
+};
+
+namespace {
+
+void merge_into(Value& data, Parsed&& p) {
+  for (auto& [name, value] : p.fields.items()) {
+    // "_cmds" carries the command list; a JSON member of that name must not replace it.
+    if (name == "_cmds") continue;
+    data[name] = std::move(value);
+  }
+  if (!p.cmds.empty()) {
+    Value& cmds = data["_cmds"];
+    if (!cmds.is_array()) cmds = Value::array();
+    for (auto& c : p.cmds) cmds.push_back(std::move(c));
+  }
+}
+
+// Binds with address reuse; on failure says why on the console.
+bool bind_listener(plat::UdpSocket& sock, const std::string& ip, int port) {
+  const bool port_ok = port >= 0 && port <= 65535;
+  if (port_ok && sock.bind(ip, static_cast<uint16_t>(port))) return true;
+  std::cout << "[Ostra] UDP bind failed: " << (port_ok ? sock.error() : "port out of range")
+            << std::endl;
+  return false;
+}
+
+}  // namespace
+
+UDPSource::UDPSource(std::string ip, int port)
+    : ip_(std::move(ip)), port_(port), shared_(std::make_shared<Shared>()) {}
+
+UDPSource::~UDPSource() { stop(); }
+
+void UDPSource::start() {
+  if (shared_->started.exchange(true)) return;  // one listener per source
+  shared_->alive = true;
+  std::thread(listen, ip_, port_, shared_).detach();
+}
+
+void UDPSource::run() {
+  shared_->alive = true;
+  listen(ip_, port_, shared_);
+}
+
+Value UDPSource::take() {
+  Value out = Value::object();
+  std::lock_guard<std::mutex> g(shared_->lock);
+  std::swap(out, shared_->data);
+  return out;
+}
+
+void UDPSource::stop() { shared_->running = false; }
+
+bool UDPSource::listening() const { return shared_->alive; }
+
+void UDPSource::merge(Parsed&& p) {
+  std::lock_guard<std::mutex> g(shared_->lock);
+  merge_into(shared_->data, std::move(p));
+}
+
+void UDPSource::listen(const std::string& ip, int port, const std::shared_ptr<Shared>& sh) {
+  plat::UdpSocket sock;
+  if (bind_listener(sock, ip, port)) {
+    // The time-out is what lets stop() take effect while no datagram arrives.
+    sock.set_recv_timeout(0.5);
+    while (sh->running) {
+      auto r = sock.recv(4096);
+      if (r.status == plat::UdpSocket::RecvStatus::Timeout) continue;
+      if (r.status != plat::UdpSocket::RecvStatus::Ok) break;
+      // Parsing happens outside the lock so the frame loop never waits for it.
+      Parsed p = _parse(decode_datagram(r.data));
+      if (p.fields.empty() && p.cmds.empty()) continue;
+      std::lock_guard<std::mutex> g(sh->lock);
+      merge_into(sh->data, std::move(p));
+    }
+  }
+  sh->alive = false;
+}
+
+}  // namespace ostra

@@ -1,0 +1,202 @@
+#include "standby/link/udp_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/udp.hpp"
+
+namespace ostra {
+namespace {
+
+using Cmds = std::vector<std::string>;
+
+struct ParseCase {
+  const char* what;
+  std::string text;
+  Value fields;  // expected, in order
+  Cmds cmds;
+};
+
+Value obj(std::initializer_list<std::pair<const std::string, Value>> members) {
+  Value v = Value::object();
+  for (const auto& [k, x] : members) v[k] = x;
+  return v;
+}
+
+TEST(UdpSourceParse, DatagramsOfBothForms) {
+  const std::vector<ParseCase> cases = {
+      // KEY=VALUE form
+      {"comma and semicolon both separate", "PITCH=2.5;ROLL=-10,IAS=95",
+       obj({{"pitch", 2.5}, {"roll", -10.0}, {"ias", 95.0}}), {}},
+      {"keys trimmed and matched in any case", "PITCH=1; ias = 95 ",
+       obj({{"pitch", 1.0}, {"ias", 95.0}}), {}},
+      {"pieces without = and unknown keys skipped", "IAS;;FOO=1;ATT_VALID=0;ALT=5;",
+       obj({{"alt", 5.0}}), {}},
+      {"a repeated key keeps its first place", "IAS=1;ALT=2;ias=3",
+       obj({{"ias", 3.0}, {"alt", 2.0}}), {}},
+      {"PWR=0 is off", "PWR=0", obj({{"power", false}}), {}},
+      {"PWR=off is off", "PWR=off", obj({{"power", false}}), {}},
+      {"PWR=No is off", "PWR=No", obj({{"power", false}}), {}},
+      {"PWR= is off", "PWR=", obj({{"power", false}}), {}},
+      {"PWR=0.0 is on", "PWR=0.0", obj({{"power", true}}), {}},
+      {"PWR=None is on", "PWR=None", obj({{"power", true}}), {}},
+      {"other flags", "STD=true;APON=1;FD=yes;ALTALERT=FALSE;FDDUAL= Off ",
+       obj({{"std", true}, {"ap_on", true}, {"fd_on", true}, {"alt_alert", false},
+            {"fd_dual", false}}),
+       {}},
+      {"NAVSRC=- is empty", "NAVSRC=-", obj({{"nav_src", ""}}), {}},
+      {"NAVSRC=None is empty", "NAVSRC=None", obj({{"nav_src", ""}}), {}},
+      {"NAVSRC=none stays", "NAVSRC=none", obj({{"nav_src", "none"}}), {}},
+      {"text keeps inner blanks and =", "LATACT= Hdg Mode ;PAGE=a=b",
+       obj({{"lat_active", "Hdg Mode"}, {"page", "a=b"}}), {}},
+      {"unreadable numbers dropped one by one",
+       "SELALT=-;IAS=abc;ALT=5x;VSI=0x10;TAS=;TRK=1__0;OAT=1e;GS=.;HDG=90",
+       obj({{"hdg", 90.0}}), {}},
+      {"number notations", "IAS=+5;ALT=1e3;VSI=-.5;HDG=5.;TRK=1_000;BARO=29.92E0",
+       obj({{"ias", 5.0}, {"alt", 1000.0}, {"vsi", -0.5}, {"hdg", 5.0}, {"trk", 1000.0},
+            {"baro", 29.92}}),
+       {}},
+      {"non-finite numbers dropped", "IAS=inf;ALT=nan;VSI=-Infinity;TAS=1e999;OAT=1e-999;HDG=90",
+       obj({{"oat", 0.0}, {"hdg", 90.0}}), {}},
+      {"commands in any case, value trimmed", "CMD=encoderright;btn = encoderpress;Key=EncoderLeft ",
+       obj({}), {"encoderright", "encoderpress", "EncoderLeft"}},
+      {"no = at all", "[1,2]", obj({}), {}},
+      {"empty text", "", obj({}), {}},
+      // JSON form
+      {"json command list and alias", R"({"cmd":["encoderright","encoderright"],"IAS":120})",
+       obj({{"ias", 120}}), {"encoderright", "encoderright"}},
+      {"json commands of any kind", R"({"Btn":"encoderpress","KEY":[5,"powerhold"]})", obj({}),
+       {"encoderpress", "5", "powerhold"}},
+      {"json att_valid by its own name", R"({"att_valid":false})", obj({{"att_valid", false}}), {}},
+      {"json page_udp", R"({"page_udp":"hsi"})", obj({{"page_udp", "hsi"}}), {}},
+      {"json PAGE_UDP stays as sent", R"({"PAGE_UDP":"hsi"})", obj({{"PAGE_UDP", "hsi"}}), {}},
+      {"json values pass as typed, in order",
+       R"({"vsi":-500,"Alt":3000.5,"messages":["A"],"vspeeds":{"VS":50},"x":null,"STD":"1"})",
+       obj({{"vsi", -500}, {"alt", 3000.5}, {"messages", Value::array({"A"})},
+            {"vspeeds", obj({{"VS", 50}})}, {"x", nullptr}, {"std", "1"}}),
+       {}},
+      {"invalid json dropped whole", R"({"IAS": 1, "ALT")", obj({}), {}},
+      {"brace text that is not json", "{IAS=5}", obj({}), {}},
+      {"json out-of-range number dropped whole", R"({"ias":1e999,"alt":5})", obj({}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Parsed p = _parse(c.text);
+    EXPECT_EQ(p.fields, c.fields) << p.fields.dump();
+    EXPECT_EQ(p.cmds, c.cmds);
+  }
+}
+
+TEST(UdpSourceParse, KeymapLookup) {
+  // Every key finds its own row, so no key is listed twice.
+  for (const auto& e : KEYMAP) {
+    SCOPED_TRACE(e.key);
+    EXPECT_EQ(keymap_find(e.key), &e);
+  }
+  EXPECT_EQ(KEYMAP.size(), 42u);
+  EXPECT_EQ(keymap_find("page"), nullptr);      // callers upper-case first
+  EXPECT_EQ(keymap_find("PAGE_UDP"), nullptr);  // reached only by JSON name
+}
+
+TEST(UdpSourceDecode, DropsInvalidUtf8AndStrips) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {" \t IAS=5\r\n", "IAS=5"},
+      {"\xff IAS=5 \xfe", "IAS=5"},
+      {"\xe2\x82IAS=5", "IAS=5"},                        // cut-short sequence
+      {"NAVSRC=\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "NAVSRC=\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+      {"A\xc0\xaf" "B\xe0\x80\xaf" "C\xf0\x80\x80\xaf" "D", "ABCD"},  // overlong forms
+      {"A\xed\xa0\x80" "B", "AB"},                       // surrogate
+      {"A\xf4\x90\x80\x80" "B", "AB"},                   // above U+10FFFF
+      {"A\x80\xbf" "B", "AB"},                           // lone continuations
+      {"IAS=5\xe2\x82", "IAS=5"},                        // cut short at the end
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(decode_datagram(in), want);
+}
+
+TEST(UdpSourceMerge, LaterFieldsWinAndCommandsAccumulate) {
+  UDPSource src("127.0.0.1", 0);
+  src.merge(_parse("IAS=100;ALT=500"));
+  src.merge(_parse("IAS=101;CMD=encoderleft"));
+  src.merge(_parse(R"({"cmd":["encoderpress"],"_cmds":"junk"})"));
+  const Value got = src.take();
+  const Value want = obj({{"ias", 101.0}, {"alt", 500.0},
+                          {"_cmds", Value::array({"encoderleft", "encoderpress"})}});
+  EXPECT_EQ(got, want) << got.dump();
+  EXPECT_EQ(src.take(), Value::object());
+}
+
+// Polls until done() or a generous deadline; the deadline guards against hangs only.
+bool wait_for(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+uint16_t free_port() {
+  plat::UdpSocket s;
+  EXPECT_TRUE(s.bind("127.0.0.1", 0)) << s.error();
+  return s.local_port();
+}
+
+TEST(UdpSourceLoopback, ReceivesDatagramsAndStops) {
+  const uint16_t port = free_port();
+  UDPSource src("127.0.0.1", port);
+  EXPECT_FALSE(src.listening());
+  src.start();
+  plat::UdpSocket tx;
+
+  // The listener binds on its own thread: keep knocking until it answers.
+  Value seen = Value::object();
+  ASSERT_TRUE(wait_for([&] {
+    tx.send_to("127.0.0.1", port, "PITCH=1");
+    seen = src.take();
+    return seen.contains("pitch");
+  }));
+
+  ASSERT_TRUE(tx.send_to("127.0.0.1", port, "\xff IAS=100;CMD=encoderright\n"));
+  ASSERT_TRUE(tx.send_to("127.0.0.1", port, "IAS=101"));
+  ASSERT_TRUE(tx.send_to("127.0.0.1", port, R"({"cmd":["encoderpress"],"att_valid":false})"));
+  Value all = Value::object();
+  Value cmds = Value::array();
+  ASSERT_TRUE(wait_for([&] {
+    Value got = src.take();
+    if (got.contains("_cmds"))
+      for (auto& c : got["_cmds"]) cmds.push_back(c);
+    got.erase("_cmds");
+    all.update(got);
+    return all.contains("att_valid") && all.value("ias", 0.0) == 101.0;
+  })) << all.dump();
+  EXPECT_EQ(all["att_valid"], false);
+  EXPECT_EQ(cmds, Value::array({"encoderright", "encoderpress"}));
+
+  src.stop();
+  EXPECT_TRUE(wait_for([&] { return !src.listening(); }));
+}
+
+TEST(UdpSourceLoopback, BindFailureIsReportedAndEndsTheThread) {
+  // Neither address can be bound here; binding sends nothing on any network.
+  const std::vector<std::pair<std::string, int>> cases = {{"203.0.113.1", 0},
+                                                          {"127.0.0.1", 70000}};
+  for (const auto& [ip, port] : cases) {
+    SCOPED_TRACE(ip + ":" + std::to_string(port));
+    testing::internal::CaptureStdout();
+    UDPSource src(ip, port);
+    src.start();
+    const bool ended = wait_for([&] { return !src.listening(); });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(out.rfind("[Ostra] UDP bind failed: ", 0), 0u) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+  }
+}
+
+}  // namespace
+}  // namespace ostra
