@@ -1,6 +1,7 @@
 #pragma once
 // A model with its configuration in a fresh temporary folder and its feedback recorded.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -20,9 +21,13 @@ class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(plat::init_text());
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ostra-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder per process and test: CTest runs the cases side by side.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (auto& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = std::filesystem::temp_directory_path() / ("ostra-test-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     make_model();

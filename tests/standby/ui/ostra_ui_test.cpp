@@ -311,18 +311,7 @@ const Case CASES[] = {
      {Poke([](Ostra& m) { m.messages = {"A", "B"}; }), "R"}, UIMode::MSG, 1, 0, {}},
 };
 
-class KnobSequence : public ModelTest, public ::testing::WithParamInterface<Case> {
- protected:
-  // A parameterised test's name holds a '/', so the fixture's folder sits one level
-  // deeper; take away the then empty parent as well.
-  void TearDown() override {
-    ModelTest::TearDown();
-    std::error_code ec;
-    if (dir_.parent_path() != std::filesystem::temp_directory_path()) {
-      std::filesystem::remove(dir_.parent_path(), ec);
-    }
-  }
-};
+class KnobSequence : public ModelTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(KnobSequence, EndsInExpectedState) {
   const Case& c = GetParam();
