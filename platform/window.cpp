@@ -33,7 +33,13 @@ Window::Window(const WindowOptions& opts) {
   // Read when textures are created: stretched presents filter bilinearly.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // No vsync: FramePacer sets the rate, and a blocked present would distort it.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // Without a display there is no GPU either: Mesa's software GL would compile shaders
+  // and run worker threads for what is one texture copy, so plain software rendering is
+  // cheaper there. SDL_RENDER_DRIVER in the environment still wins.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool headless = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  if (headless) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  renderer_ = SDL_CreateRenderer(window_, -1, headless ? 0 : SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     err_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();

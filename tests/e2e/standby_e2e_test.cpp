@@ -1,0 +1,125 @@
+// The real VantrelOstra program, headless (SDL's offscreen driver), driven over loopback.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/image_io.hpp"
+#include "platform/udp.hpp"
+#include "support/process.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProgram = std::string(TEST_BIN_DIR) + "/VantrelOstra";
+const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+
+uint16_t free_port() {
+  plat::UdpSocket s;
+  s.bind("127.0.0.1", 0);
+  return s.local_port();
+}
+
+// The bridge's side: sends to the instrument and reads its feedback.
+struct Bridge {
+  plat::UdpSocket feedback;
+  plat::UdpSocket out;
+  uint16_t instrument_port = 0;
+
+  Bridge() {
+    feedback.bind("127.0.0.1", 0);
+    feedback.set_recv_timeout(0.2);
+  }
+  void send(const std::string& text) { out.send_to("127.0.0.1", instrument_port, text); }
+  // The next feedback datagram, or "" after `limit`.
+  std::string next(std::chrono::milliseconds limit = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      auto r = feedback.recv();
+      if (r.status == plat::UdpSocket::RecvStatus::Ok) return r.data;
+    }
+    return "";
+  }
+};
+
+TEST(StandbyProgram, TalksToTheBridgeOverLoopback) {
+  Bridge bridge;
+  bridge.instrument_port = free_port();
+  e2e::Child app({kProgram, "--windowed", "--port", std::to_string(bridge.instrument_port), "--feedback-port",
+                  std::to_string(bridge.feedback.local_port())},
+                 kHeadless);
+  ASSERT_TRUE(app.started());
+  // The listener may not be bound yet: repeat a harmless word until the first report.
+  std::string first;
+  for (int i = 0; i < 50 && first.empty(); ++i) {
+    bridge.send("CMD=encoderleft");
+    first = bridge.next(200ms);
+  }
+  EXPECT_EQ(first, "MODE=WAITING") << app.output();
+
+  bridge.send("ALT=5000;IAS=90");
+  EXPECT_EQ(bridge.next(), "MODE=HSI");
+
+  // Menu, two turns to Altitude, press to edit, two turns up.
+  bridge.send("CMD=encoderpress");
+  EXPECT_EQ(bridge.next(), "MODE=MENU");
+  bridge.send("CMD=encoderright;CMD=encoderright");
+  bridge.send("{\"cmd\": [\"encoderpress\", \"encoderright\"]}");
+  EXPECT_EQ(bridge.next(), "SELALT=5100");
+  bridge.send("KEY=EncoderRight");
+  EXPECT_EQ(bridge.next(), "SELALT=5200");
+
+  app.stop();
+  EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
+  EXPECT_NE(app.output().find("[Ostra] Listening on 127.0.0.1:" + std::to_string(bridge.instrument_port)),
+            std::string::npos);
+}
+
+TEST(StandbyProgram, ShotSavesTheWaitingScreen) {
+  const auto png = std::filesystem::temp_directory_path() / ("shot-" + std::to_string(::getpid()) + ".png");
+  e2e::Child app({kProgram, "--windowed", "--size", "640x480", "--port", std::to_string(free_port()), "--shot",
+                  png.string()},
+                 kHeadless);
+  ASSERT_EQ(app.wait_exit(20s), 0) << app.output();
+  const plat::Image img = plat::load_png(png.string());
+  std::filesystem::remove(png);
+  ASSERT_EQ(img.width(), 640);
+  ASSERT_EQ(img.height(), 480);
+  // Only grey, anti-aliased towards black, in a box centred on the canvas centre.
+  int grey = 0, other = 0, x0 = 640, x1 = 0, y0 = 480, y1 = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const plat::Color c = img.pixel(x, y);
+      if (c == plat::Color(0, 0, 0)) continue;
+      const bool greyish = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 3 && c.r <= 152;
+      (greyish ? grey : other)++;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  EXPECT_GT(grey, 1000);
+  EXPECT_EQ(other, 0);
+  EXPECT_NEAR((x0 + x1) / 2.0, 320, 4);
+  EXPECT_NEAR((y0 + y1) / 2.0, 240, 8);
+}
+
+TEST(StandbyProgram, CommandLineErrors) {
+  e2e::Child wrong_type({kProgram, "--port", "abc"}, kHeadless);
+  EXPECT_EQ(wrong_type.wait_exit(10s), 2);
+  EXPECT_NE(wrong_type.output().find("usage"), std::string::npos) << wrong_type.output();
+
+  const auto png = std::filesystem::temp_directory_path() / ("bad-size-" + std::to_string(::getpid()) + ".png");
+  e2e::Child bad_size({kProgram, "--windowed", "--size", "800", "--port", std::to_string(free_port()), "--shot",
+                       png.string()},
+                      kHeadless);
+  EXPECT_EQ(bad_size.wait_exit(20s), 0);
+  EXPECT_NE(bad_size.output().find("[Ostra] Bad --size (expected WxH), using 480x320"), std::string::npos)
+      << bad_size.output();
+  EXPECT_EQ(plat::load_png(png.string()).width(), 480);
+  std::filesystem::remove(png);
+}
+
+}  // namespace
