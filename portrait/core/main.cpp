@@ -1,1 +1,22 @@
-int main() { return 0; }
+// PelionPFD: the portrait primary flight display.
+#include <CLI/CLI.hpp>
+
+#include <thread>
+
+#include "portrait/core/app.hpp"
+
+int main(int argc, char** argv) {
+  pelion::Options opts;
+  CLI::App app{"PelionPFD: portrait 720 x 1280 primary flight display"};
+  app.add_flag("--windowed", opts.windowed,
+               "Ordinary window, scaled down to fit when the desktop is smaller than 720 x 1280");
+  app.add_option("--port", opts.port, "UDP port of the state listener on 127.0.0.1")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 65535));
+  CLI11_PARSE(app, argc, argv);
+
+  // The nav data fetch comes first here once the map exists. The listener starts before
+  // the window opens and lives as long as the process.
+  std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
+  return pelion::main(opts);
+}

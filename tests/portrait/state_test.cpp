@@ -125,6 +125,7 @@ TEST(StateTable, ReadersNeverFailOnWrongKinds) {
 
 TEST(StateTable, SnapshotNeverHoldsHalfABatch) {
   StateStore store;
+  store.set_state({{"alt", Real(-1)}, {"pitch", Real(-1)}, {"roll", Real(-1)}});
   std::atomic<bool> done{false};
   std::vector<std::thread> writers;
   for (int w = 0; w < 2; ++w) {

@@ -1,0 +1,76 @@
+// The composition table: every element of the running display in drawing order (later
+// steps paint over earlier ones). The lower half's elements join as they are built; until
+// then their steps are named here without a draw function.
+#include "portrait/core/frame.hpp"
+
+namespace pelion {
+
+namespace {
+
+bool always(const Frame&) { return true; }
+bool fd_shown(const Frame& f) { return f.s.num("pitch_cmd") < 98 && f.s.num("roll_cmd") < 98; }
+bool mins_shown(const Frame& f) { return f.s.flag("MINS_enabled"); }
+bool cdi_shown(const Frame& f) { return f.s.num("to_from_state") > 0 && f.s.num("cdi_norm") < 2; }
+bool gs_shown(const Frame& f) { return f.s.num("to_from_state") > 0 && f.s.num("gs_norm") != 99; }
+bool hsi_shown(const Frame& f) { return f.s.whole("menu_state") == 0; }
+bool full_rose_hsi(const Frame& f) { return hsi_shown(f) && f.s.whole("arc_mode") == 0; }
+bool needle_source(const Frame& f, const char* key) {
+  const long long v = f.s.whole(key);
+  return hsi_shown(f) && v >= 1 && v <= 3;
+}
+bool left_needle_shown(const Frame& f) { return needle_source(f, "Left_Needle_Selected"); }
+bool right_needle_shown(const Frame& f) { return needle_source(f, "Right_Needle_Selected"); }
+bool menu_shown(const Frame& f) { return f.s.whole("menu_state") == 1; }
+
+}  // namespace
+
+const std::vector<CompositionStep>& composition() {
+  static const std::vector<CompositionStep> steps = {
+      {"draw_attitude_rect", always, nullptr},
+      {"draw_horizon_symbol", always, nullptr},
+      {"draw_flight_director", fd_shown, nullptr},
+      {"draw_roll_pointer", always, nullptr},
+      {"draw_ias_tape", always, nullptr},
+      {"draw_ias_bug", always, nullptr},
+      {"draw_selected_ias_box", always, nullptr},
+      {"draw_ias_box_and_digits", always, nullptr},
+      {"draw_alt_tape", always, nullptr},
+      {"draw_alt_box_and_digits", always, nullptr},
+      {"draw_alt_bug", always, nullptr},
+      {"draw_selected_alt_box", always, nullptr},
+      {"draw_oas_box", always, nullptr},
+      {"draw_oas_content", always, nullptr},
+      {"draw_minimums", mins_shown, nullptr},
+      {"draw_bank_scale", always, nullptr},
+      {"draw_cdi", cdi_shown, nullptr},
+      {"draw_glideslope", gs_shown, nullptr},
+      {"draw_nav_map", always, nullptr},
+      {"draw_fms_route", always, nullptr},
+      {"draw_range_labels", always, nullptr},
+      {"draw_hsi_fixed_45_markers", full_rose_hsi, nullptr},
+      {"draw_hsi_rose", hsi_shown, nullptr},
+      {"draw_solid_needle", left_needle_shown, nullptr},
+      {"draw_outlined_needle", right_needle_shown, nullptr},
+      {"draw_hsi_course_needle", hsi_shown, nullptr},
+      {"draw_hdg_bug", hsi_shown, nullptr},
+      {"draw_heading_box", hsi_shown, nullptr},
+      {"draw_crs_box", hsi_shown, nullptr},
+      {"draw_ap_hdg_box", hsi_shown, nullptr},
+      {"draw_fpm_box", full_rose_hsi, nullptr},
+      {"draw_vspeed_tape", full_rose_hsi, nullptr},
+      {"draw_nav_source_box", full_rose_hsi, nullptr},
+      {"draw_bottom_poly_bar", hsi_shown, nullptr},
+      {"draw_hotkey_menu", hsi_shown, nullptr},
+      {"draw_left_knob_label", hsi_shown, nullptr},
+      {"draw_right_knob_label", hsi_shown, nullptr},
+      {"draw_left_needle_selected", hsi_shown, nullptr},
+      {"draw_leftnav_info", hsi_shown, nullptr},
+      {"draw_right_needle_selected", hsi_shown, nullptr},
+      {"draw_rightnav_info", hsi_shown, nullptr},
+      {"draw_centre_needle_mode", hsi_shown, nullptr},
+      {"draw_menu_overlay", menu_shown, nullptr},
+  };
+  return steps;
+}
+
+}  // namespace pelion

@@ -1,0 +1,62 @@
+#pragma once
+// One frame of the portrait display: the timers the loop keeps across frames, and the
+// composition of the instruments in their fixed order.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/canvas.hpp"
+#include "portrait/core/layout.hpp"
+#include "portrait/core/state.hpp"
+
+namespace pelion {
+
+// Loop variables kept across frames: highlight timers, boot timer and previous values.
+struct LoopTimers {
+  double boot_timer = 0.0;
+  long long prev_power_mode = 1;   // so a display that is on from its first frame boots
+  double prev_alt = 0, prev_ias = 0;
+  long long prev_left_knob_mode = 0, prev_right_knob_mode = 0;
+  double left_knob_mode_timer = 0.0, right_knob_mode_timer = 0.0;
+  std::optional<double> prev_baro_hpa;
+  std::optional<long long> prev_baro_mode;
+  double baro_timer = 0.0;
+
+  // Advances every timer by one frame of dt seconds with the frame's snapshot.
+  void advance(const State& s, double dt);
+
+ private:
+  // This frame's values, which become the next frame's previous ones.
+  long long last_power_mode_ = 1;
+  double last_alt_ = 0, last_ias_ = 0;
+};
+
+inline constexpr double HIGHLIGHT_S = 10.0;
+
+// What every composition step may read.
+struct Frame {
+  plat::Image& screen;
+  const State& s;
+  const Layout& L;
+  const HsiGeometry& hsi;
+  const Fonts& fonts;
+  const LoopTimers& timers;
+};
+
+// One step of the composition: a named drawing operation and the state that enables it.
+// Steps whose elements are not built yet have no draw function and are skipped.
+struct CompositionStep {
+  std::string_view name;
+  bool (*condition)(const Frame&);
+  void (*draw)(Frame&);
+};
+const std::vector<CompositionStep>& composition();
+
+// Draws the instruments in the composition's order.
+void compose_instruments(Frame& f);
+
+// The whole frame for a snapshot after the timers have advanced: black while off, the
+// boot page while booting, else the instruments.
+void draw_frame(Frame& f);
+
+}  // namespace pelion

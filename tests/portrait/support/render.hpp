@@ -1,0 +1,41 @@
+#pragma once
+// Draws portrait frames off-screen for render tests: fonts opened once per process, a
+// state built from datagram text, and timers set as a test needs them.
+#include <string_view>
+
+#include "platform/text.hpp"
+#include "platform/window.hpp"
+#include "portrait/core/frame.hpp"
+#include "portrait/core/listener.hpp"
+
+namespace pelion::test {
+
+inline const Fonts& fonts() {
+  static const Fonts f = [] {
+    plat::init_text();
+    return load_fonts();
+  }();
+  return f;
+}
+
+// The defaults with a datagram applied on top.
+inline State state_with(std::string_view datagram) {
+  StateStore store;
+  store.set_state(parse_datagram(datagram).batch);
+  return store.get_state();
+}
+
+// A whole frame for the state, with the boot timer given (past the boot by default).
+inline plat::Image render_frame(const State& s, double boot_timer = 20.0, LoopTimers timers = {}) {
+  static const Layout layout = make_layout();
+  timers.boot_timer = boot_timer;
+  plat::Image canvas(WIDTH, HEIGHT);
+  const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
+  Frame f{canvas, s, layout, hsi, fonts(), timers};
+  draw_frame(f);
+  return canvas;
+}
+
+inline bool same_rgb(plat::Color a, plat::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+}  // namespace pelion::test
