@@ -1,6 +1,12 @@
 // The composition table: every element of the running display in drawing order (later
 // steps paint over earlier ones). The lower half's elements join as they are built; until
 // then their steps are named here without a draw function.
+#include "portrait/attitude/attitude_rect.hpp"
+#include "portrait/attitude/bank_scale.hpp"
+#include "portrait/attitude/deviation.hpp"
+#include "portrait/attitude/flight_director.hpp"
+#include "portrait/attitude/horizon_symbol.hpp"
+#include "portrait/attitude/roll_pointer.hpp"
 #include "portrait/core/frame.hpp"
 
 namespace pelion {
@@ -22,14 +28,25 @@ bool left_needle_shown(const Frame& f) { return needle_source(f, "Left_Needle_Se
 bool right_needle_shown(const Frame& f) { return needle_source(f, "Right_Needle_Selected"); }
 bool menu_shown(const Frame& f) { return f.s.whole("menu_state") == 1; }
 
+void attitude(Frame& f) { draw_attitude_rect(f.screen, f.L.att_rect, f.s.num("pitch"), f.s.num("roll"), f.fonts.font_alt_h); }
+void horizon_symbol(Frame& f) { draw_horizon_symbol(f.screen, f.L.att_rect); }
+void flight_director(Frame& f) {
+  draw_flight_director(f.screen, f.L.att_rect, f.s.num("pitch_cmd"), f.s.num("roll_cmd"), f.s.num("pitch"),
+                       f.s.num("roll"));
+}
+void roll_pointer(Frame& f) { draw_roll_pointer(f.screen, f.L.att_rect, f.s.num("roll")); }
+void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
+void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
+void glideslope(Frame& f) { draw_glideslope(f.screen, f.L.att_rect, f.s.num("gs_norm")); }
+
 }  // namespace
 
 const std::vector<CompositionStep>& composition() {
   static const std::vector<CompositionStep> steps = {
-      {"draw_attitude_rect", always, nullptr},
-      {"draw_horizon_symbol", always, nullptr},
-      {"draw_flight_director", fd_shown, nullptr},
-      {"draw_roll_pointer", always, nullptr},
+      {"draw_attitude_rect", always, attitude},
+      {"draw_horizon_symbol", always, horizon_symbol},
+      {"draw_flight_director", fd_shown, flight_director},
+      {"draw_roll_pointer", always, roll_pointer},
       {"draw_ias_tape", always, nullptr},
       {"draw_ias_bug", always, nullptr},
       {"draw_selected_ias_box", always, nullptr},
@@ -41,9 +58,9 @@ const std::vector<CompositionStep>& composition() {
       {"draw_oas_box", always, nullptr},
       {"draw_oas_content", always, nullptr},
       {"draw_minimums", mins_shown, nullptr},
-      {"draw_bank_scale", always, nullptr},
-      {"draw_cdi", cdi_shown, nullptr},
-      {"draw_glideslope", gs_shown, nullptr},
+      {"draw_bank_scale", always, bank_scale},
+      {"draw_cdi", cdi_shown, cdi},
+      {"draw_glideslope", gs_shown, glideslope},
       {"draw_nav_map", always, nullptr},
       {"draw_fms_route", always, nullptr},
       {"draw_range_labels", always, nullptr},

@@ -1,0 +1,24 @@
+#pragma once
+// The fixed bank scale: six ticks and a zero index, with no arc line.
+#include <array>
+#include <vector>
+
+#include "portrait/core/layout.hpp"
+
+namespace pelion {
+
+struct BankTick {
+  double angle_deg;
+  PointF outer, inner;
+  int width;
+};
+struct BankScaleGeometry {
+  PointF centre;
+  std::vector<BankTick> ticks;     // -30, -20, -10, +10, +20, +30
+  std::array<PointF, 3> index;     // zero index: base left, base right, apex
+};
+BankScaleGeometry bank_scale_geometry(Rect att_rect);
+
+void draw_bank_scale(plat::Image& screen, Rect att_rect);
+
+}  // namespace pelion

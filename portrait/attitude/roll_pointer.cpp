@@ -1,0 +1,39 @@
+#include "portrait/attitude/roll_pointer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "portrait/core/state.hpp"
+
+namespace pelion {
+
+namespace {
+PointF add(PointF a, PointF b, double k = 1) { return {a.x + b.x * k, a.y + b.y * k}; }
+}  // namespace
+
+RollPointerGeometry roll_pointer_geometry(Rect att, double roll_deg) {
+  RollPointerGeometry g;
+  const int R = trunc_int(att.h * 0.48);
+  g.pivot = {double(att.centerx()), double(att.y + trunc_int(R * 1.15))};
+  const double a = std::clamp(roll_deg, -30.0, 30.0) * M_PI / 180.0;
+  const double s = std::sin(a), c = std::cos(a);
+  g.tip = {g.pivot.x + s * R, g.pivot.y - c * R};
+  const PointF n{-s, c}, q{-c, -s};   // inward along the ray, and sideways
+  const int th = trunc_int(att.h * 0.04), tw = trunc_int(th * 1.2);
+  const PointF b = add(g.tip, n, th);
+  g.triangle = {g.tip, add(b, q, tw / 2.0), add(b, q, -tw / 2.0)};
+  const double bh = th * 0.3;
+  PointF m = add(b, n, bh / 2);
+  m.y += 3;   // a plain shift down the screen, whatever the roll
+  g.bar = {add(add(m, q, tw / 2.0), n, -bh / 2), add(add(m, q, -tw / 2.0), n, -bh / 2),
+           add(add(m, q, -tw / 2.0), n, bh / 2), add(add(m, q, tw / 2.0), n, bh / 2)};
+  return g;
+}
+
+void draw_roll_pointer(plat::Image& screen, Rect att_rect, double roll_deg) {
+  const RollPointerGeometry g = roll_pointer_geometry(att_rect, roll_deg);
+  screen.polygon(g.bar, WHITE);
+  screen.polygon(g.triangle, WHITE);
+}
+
+}  // namespace pelion

@@ -1,0 +1,181 @@
+// Attitude display: geometry at the worked values and pixel probes of each element.
+#include <gtest/gtest.h>
+
+#include "portrait/attitude/attitude_rect.hpp"
+#include "portrait/attitude/bank_scale.hpp"
+#include "portrait/attitude/deviation.hpp"
+#include "portrait/attitude/flight_director.hpp"
+#include "portrait/attitude/horizon_symbol.hpp"
+#include "portrait/attitude/roll_pointer.hpp"
+#include "support/render.hpp"
+
+using namespace pelion;
+using pelion::test::fonts;
+using pelion::test::render_frame;
+using pelion::test::same_rgb;
+using pelion::test::state_with;
+
+namespace {
+
+const Rect ATT{0, 0, 720, 640};
+
+plat::Image blank() {
+  plat::Image img(WIDTH, HEIGHT);
+  img.fill(BG);
+  return img;
+}
+
+int count_colour(const plat::Image& img, Rect area, Color c) {
+  int n = 0;
+  for (int y = area.y; y < area.bottom(); ++y)
+    for (int x = area.x; x < area.right(); ++x) n += same_rgb(img.pixel(x, y), c);
+  return n;
+}
+
+}  // namespace
+
+TEST(Attitude, HorizonRowsAtZeroPitchAndBeyondTheLayer) {
+  plat::Image img = blank();
+  draw_attitude_rect(img, ATT, 0, 0, fonts().font_alt_h);
+  // Horizon 22.4 px above the centre (y 297.6), 3 px wide: rows 296 to 298.
+  EXPECT_TRUE(same_rgb(img.pixel(150, 295), SKY));
+  for (int y : {296, 297, 298}) EXPECT_TRUE(same_rgb(img.pixel(150, y), WHITE)) << y;
+  EXPECT_TRUE(same_rgb(img.pixel(150, 299), GROUND));
+  EXPECT_TRUE(same_rgb(img.pixel(150, 700), BG));   // clipped to the rectangle
+
+  plat::Image up = blank(), down = blank();
+  draw_attitude_rect(up, ATT, 40, 0, fonts().font_alt_h);
+  draw_attitude_rect(down, ATT, -40, 0, fonts().font_alt_h);
+  EXPECT_EQ(count_colour(up, {0, 0, 720, 640}, GROUND), 0);
+  EXPECT_EQ(count_colour(down, {0, 0, 720, 640}, SKY), 0);
+}
+
+TEST(Attitude, PitchMarksAndLabels) {
+  const PitchLayer L = pitch_layer(ATT, 0);
+  EXPECT_EQ(L.w, 1080);
+  EXPECT_EQ(L.h, 960);
+  EXPECT_DOUBLE_EQ(L.k, 16);
+  const auto marks = pitch_marks(L, 1e9);
+  EXPECT_EQ(marks.size(), 72u);
+  for (const auto& m : marks) {
+    if (m.deg == 10) {
+      EXPECT_DOUBLE_EQ(m.y, 480 - 160 - 22.4);
+      EXPECT_DOUBLE_EQ(m.half_len, 64.8);
+      EXPECT_TRUE(m.labelled);
+    }
+    if (m.deg == -7.5) {
+      EXPECT_EQ(m.width, 1);
+    }
+    if (m.deg == -15) {
+      EXPECT_FALSE(m.labelled);
+    }
+  }
+  // The +10 mark on screen: row 320 - 182.4 = 137.6, white from x 360-64.8 to 360+64.8.
+  plat::Image img = blank();
+  draw_attitude_rect(img, ATT, 0, 0, fonts().font_alt_h);
+  EXPECT_TRUE(same_rgb(img.pixel(300, 137), WHITE));
+  EXPECT_TRUE(same_rgb(img.pixel(426, 137), SKY));
+  // Labels of +10 and -10 sit 8 px beyond each end of the line.
+  EXPECT_GT(count_colour(img, {260, 120, 27, 36}, WHITE), 20);
+  EXPECT_GT(count_colour(img, {433, 440, 40, 36}, WHITE), 20);
+}
+
+TEST(Attitude, HorizonSymbolAndWingBars) {
+  EXPECT_EQ(horizon_symbol_rect(ATT), (Rect{252, 294, 216, 39}));
+  const auto [left, right] = horizon_wing_bars(horizon_symbol_rect(ATT));
+  EXPECT_EQ(left, (Rect{197, 295, 64, 6}));
+  EXPECT_EQ(right, (Rect{453, 295, 64, 6}));
+  plat::Image img = blank();
+  draw_horizon_symbol(img, ATT);
+  EXPECT_TRUE(same_rgb(img.pixel(230, 298), SYMBOL_BRIGHT));
+  EXPECT_TRUE(same_rgb(img.pixel(197, 295), SYMBOL_OUTLINE));
+  EXPECT_TRUE(same_rgb(img.pixel(360, 320), SYMBOL_DARK));    // centre piece above the notch
+  EXPECT_TRUE(same_rgb(img.pixel(360, 330), BG));             // notch cut up into the base
+  EXPECT_TRUE(same_rgb(img.pixel(300, 330), SYMBOL_DARK));
+}
+
+TEST(Attitude, FlightDirectorPlacementAndVisibility) {
+  EXPECT_EQ(fd_offset_px(ATT, 5, 0), -80);
+  EXPECT_EQ(fd_offset_px(ATT, 97.9, 0), -320);   // clamped to 20 degrees
+  EXPECT_EQ(fd_offset_px(ATT, -0.01, 0), 0);     // truncated toward zero
+  EXPECT_DOUBLE_EQ(fd_turn_deg(50, 0), 30);
+  EXPECT_DOUBLE_EQ(fd_turn_deg(5, 10), -5);
+  const Rect area{0, 0, 720, 640};
+  EXPECT_GT(count_colour(render_frame(state_with("power_mode=1")), area, FD_BRIGHT), 500);
+  EXPECT_GT(count_colour(render_frame(state_with("power_mode=1|pitch_cmd=97.9")), area, FD_BRIGHT), 500);
+  EXPECT_EQ(count_colour(render_frame(state_with("power_mode=1|pitch_cmd=98")), area, FD_BRIGHT), 0);
+  EXPECT_EQ(count_colour(render_frame(state_with("power_mode=1|roll_cmd=120")), area, FD_BRIGHT), 0);
+}
+
+TEST(Attitude, RollPointerAndBankScale) {
+  const auto level = roll_pointer_geometry(ATT, 0);
+  EXPECT_DOUBLE_EQ(level.pivot.y, 353);
+  EXPECT_DOUBLE_EQ(level.tip.x, 360);
+  EXPECT_DOUBLE_EQ(level.tip.y, 46);
+  const auto steep = roll_pointer_geometry(ATT, 75), limit = roll_pointer_geometry(ATT, 30);
+  EXPECT_DOUBLE_EQ(steep.tip.x, limit.tip.x);
+  EXPECT_GT(limit.tip.x, 360);   // clockwise for positive roll
+
+  const BankScaleGeometry g = bank_scale_geometry(ATT);
+  EXPECT_DOUBLE_EQ(g.centre.y, 322);
+  ASSERT_EQ(g.ticks.size(), 6u);
+  EXPECT_NEAR(g.ticks.back().outer.x, 360 + 153.5, 1e-9);
+  EXPECT_NEAR(g.ticks.back().inner.y, 322 - std::cos(M_PI / 6) * (307 - 28.8), 1e-9);
+  EXPECT_DOUBLE_EQ(g.index[0].y, 15);
+  EXPECT_DOUBLE_EQ(g.index[2].y, 37);
+
+  plat::Image img = blank();
+  draw_bank_scale(img, ATT);
+  draw_roll_pointer(img, ATT, 0);
+  EXPECT_TRUE(same_rgb(img.pixel(360, 15), WHITE));   // index base row
+  EXPECT_TRUE(same_rgb(img.pixel(360, 14), BG));
+  EXPECT_TRUE(same_rgb(img.pixel(506, 69), WHITE));   // middle of the +30 tick
+  EXPECT_TRUE(same_rgb(img.pixel(360, 60), WHITE));   // pointer triangle under its tip
+  EXPECT_TRUE(same_rgb(img.pixel(360, 44), BG));
+}
+
+TEST(Attitude, DeviationDiamondsAndColours) {
+  struct Case {
+    bool lateral;
+    double value;
+    int x, y;
+    Color colour;
+  };
+  const Case cases[] = {
+      {true, 0.0, 360, 563, DIAMOND_GREEN},   {true, 1.0, 486, 563, DIAMOND_GREEN},
+      {true, 1.2, 486, 563, DIAMOND_OFF_SCALE}, {true, -2.5, 234, 563, DIAMOND_OFF_SCALE},
+      {false, 0.5, 540, 240, DIAMOND_GREEN},  {false, 99.5, 540, 184, DIAMOND_OFF_SCALE},
+      {false, -5, 540, 408, DIAMOND_OFF_SCALE}};
+  for (const Case& c : cases) {
+    plat::Image img = blank();
+    if (c.lateral) draw_cdi(img, ATT, c.value);
+    else draw_glideslope(img, ATT, c.value);
+    // The diamond covers its centre and a point just off it, away from the centre line.
+    EXPECT_TRUE(same_rgb(img.pixel(c.x + (c.lateral ? 4 : 3), c.y + (c.lateral ? 0 : 4)), c.colour))
+        << c.lateral << " " << c.value;
+  }
+  EXPECT_EQ(cdi_geometry(ATT, 0).box, (Rect{216, 552, 288, 23}));
+  EXPECT_EQ(glideslope_geometry(ATT, 0).box, (Rect{528, 168, 25, 256}));
+  EXPECT_DOUBLE_EQ(cdi_geometry(ATT, 0).dots[1].x, 297);
+  EXPECT_DOUBLE_EQ(glideslope_geometry(ATT, 0).dots[1].y, 352);
+}
+
+TEST(Attitude, DeviationScalesFollowGuidanceState) {
+  const Rect cdi_box{216, 552, 288, 23}, gs_box{528, 168, 25, 256};
+  auto shown = [](const plat::Image& img, Rect box) {
+    return count_colour(img, box, DIAMOND_GREEN) + count_colour(img, box, DIAMOND_OFF_SCALE) > 0;
+  };
+  const struct {
+    const char* datagram;
+    bool cdi, gs;
+  } cases[] = {{"power_mode=1|to_from_state=0", false, false},
+               {"power_mode=1|to_from_state=1", true, true},
+               {"power_mode=1|to_from_state=1|gs_norm=99", true, false},
+               {"power_mode=1|to_from_state=2|cdi_norm=2.0", false, true},
+               {"power_mode=1|to_from_state=1|cdi_norm=-2.0", true, true}};
+  for (const auto& c : cases) {
+    const plat::Image img = render_frame(state_with(c.datagram));
+    EXPECT_EQ(shown(img, cdi_box), c.cdi) << c.datagram;
+    EXPECT_EQ(shown(img, gs_box), c.gs) << c.datagram;
+  }
+}
