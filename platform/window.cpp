@@ -38,7 +38,12 @@ Window::Window(const WindowOptions& opts) {
   // cheaper there. SDL_RENDER_DRIVER in the environment still wins.
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool headless = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-  if (headless) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  if (headless) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // The software renderer draws into the window surface, which SDL would otherwise
+    // emulate with a GL texture: keep that in plain memory too.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
   renderer_ = SDL_CreateRenderer(window_, -1, headless ? 0 : SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
