@@ -1,7 +1,11 @@
 // The composition table: every element of the running display in drawing order (later
 // steps paint over earlier ones). The lower half's elements join as they are built; until
 // then their steps are named here without a draw function.
+#include "portrait/attitude/alt_tape.hpp"
 #include "portrait/attitude/attitude_rect.hpp"
+#include "portrait/attitude/ias_tape.hpp"
+#include "portrait/attitude/minimums.hpp"
+#include "portrait/attitude/value_boxes.hpp"
 #include "portrait/attitude/bank_scale.hpp"
 #include "portrait/attitude/deviation.hpp"
 #include "portrait/attitude/flight_director.hpp"
@@ -35,6 +39,42 @@ void flight_director(Frame& f) {
                        f.s.num("roll"));
 }
 void roll_pointer(Frame& f) { draw_roll_pointer(f.screen, f.L.att_rect, f.s.num("roll")); }
+void ias_tape(Frame& f) {
+  const State& s = f.s;
+  f.screen.push_clip(f.L.ias_tape_rect);
+  draw_ias_tape(f.screen, f.L.ias_tape_rect, s.num("current_ias"), f.fonts.font_ias, s.num("VSO"), s.num("VS"),
+                s.num("VFE"), s.num("VNO"), s.num("VNE"), s.num("vspeeds_enabled"));
+}
+void ias_bug(Frame& f) {
+  draw_ias_bug(f.screen, f.L.ias_tape_rect, f.s.num("current_ias"), f.s.num("selected_ias"));
+  f.screen.pop_clip();   // the tape's clip, set by the step before
+}
+void selected_ias_box(Frame& f) {
+  draw_selected_ias_box(f.screen, f.L.sel_ias_rect, f.s.num("selected_ias"), f.fonts.font_ias, f.fonts.font_ias_unit);
+}
+void ias_box(Frame& f) {
+  draw_ias_box_and_digits(f.screen, f.L.ias_box_rect, f.s.num("current_ias"), f.timers.prev_ias, f.fonts.font_ias);
+}
+void alt_tape(Frame& f) {
+  f.screen.push_clip(f.L.alt_tape_rect);
+  draw_alt_tape(f.screen, f.L.alt_tape_rect, f.s.num("alt"), f.fonts.font_alt_h, f.fonts.font_alt_th,
+                f.L.alt_box_rect.centery());
+  f.screen.pop_clip();
+}
+void alt_box(Frame& f) {
+  draw_alt_box_and_digits(f.screen, f.L.alt_box_rect, f.s.num("alt"), f.timers.prev_alt, f.fonts.font_alt_h,
+                          f.fonts.font_alt_th);
+}
+void alt_bug(Frame& f) {
+  draw_alt_bug(f.screen, f.L.alt_tape_rect, f.s.num("alt"), f.s.num("selected_alt"), f.L.alt_box_rect.centery());
+}
+void selected_alt_box(Frame& f) {
+  draw_selected_alt_box(f.screen, f.L.alt_sel_rect, f.s.num("selected_alt"), f.fonts.font_alt_h, f.fonts.font_alt_th);
+}
+void minimums(Frame& f) {
+  draw_minimums(f.screen, f.L.alt_tape_rect, f.L.alt_box_rect, f.s.num("minimums"), f.s.num("alt"),
+                f.fonts.font_ias_unit, f.fonts.font_alt_h);
+}
 void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
 void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
 void glideslope(Frame& f) { draw_glideslope(f.screen, f.L.att_rect, f.s.num("gs_norm")); }
@@ -47,17 +87,17 @@ const std::vector<CompositionStep>& composition() {
       {"draw_horizon_symbol", always, horizon_symbol},
       {"draw_flight_director", fd_shown, flight_director},
       {"draw_roll_pointer", always, roll_pointer},
-      {"draw_ias_tape", always, nullptr},
-      {"draw_ias_bug", always, nullptr},
-      {"draw_selected_ias_box", always, nullptr},
-      {"draw_ias_box_and_digits", always, nullptr},
-      {"draw_alt_tape", always, nullptr},
-      {"draw_alt_box_and_digits", always, nullptr},
-      {"draw_alt_bug", always, nullptr},
-      {"draw_selected_alt_box", always, nullptr},
+      {"draw_ias_tape", always, ias_tape},
+      {"draw_ias_bug", always, ias_bug},
+      {"draw_selected_ias_box", always, selected_ias_box},
+      {"draw_ias_box_and_digits", always, ias_box},
+      {"draw_alt_tape", always, alt_tape},
+      {"draw_alt_box_and_digits", always, alt_box},
+      {"draw_alt_bug", always, alt_bug},
+      {"draw_selected_alt_box", always, selected_alt_box},
       {"draw_oas_box", always, nullptr},
       {"draw_oas_content", always, nullptr},
-      {"draw_minimums", mins_shown, nullptr},
+      {"draw_minimums", mins_shown, minimums},
       {"draw_bank_scale", always, bank_scale},
       {"draw_cdi", cdi_shown, cdi},
       {"draw_glideslope", gs_shown, glideslope},

@@ -1,0 +1,119 @@
+#include "portrait/attitude/alt_tape.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "portrait/attitude/value_boxes.hpp"
+#include "portrait/core/state.hpp"
+
+namespace pelion {
+
+namespace {
+// Altitudes far beyond any aircraft are held here so tick arithmetic stays exact.
+double tape_alt(double v) { return std::clamp(v, -1e7, 1e7); }
+double px_per_ft(Rect tape) { return tape.h / ALT_SPAN_FT; }
+
+std::string three_digits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", v);
+  return buf;
+}
+}  // namespace
+
+Rect make_alt_tape_rect(Rect screen_rect, Rect alt_box_rect) {
+  return {alt_box_rect.x, screen_rect.y, alt_box_rect.w, trunc_int(screen_rect.h * ALT_TAPE_HEIGHT_FRAC)};
+}
+
+double alt_row(Rect tape, int box_center_y, double current_alt, double h) {
+  return box_center_y + (tape_alt(current_alt) - h) * px_per_ft(tape);
+}
+
+std::vector<int> alt_tick_values(double alt) {
+  const double a = std::max(0.0, tape_alt(alt));
+  const double low = std::max(0.0, a - ALT_SPAN_FT / 2), high = a + ALT_SPAN_FT / 2;
+  const long long start = static_cast<long long>(std::floor((low - 200) / 20)) * 20;
+  const long long end = (static_cast<long long>(std::floor((high + 200) / 20)) + 1) * 20;
+  std::vector<int> out;
+  for (long long v = start; v <= end; v += 20)
+    if (v >= 0) out.push_back(static_cast<int>(v));
+  return out;
+}
+
+SplitAltitude alt_label_text(int v) {
+  if (v >= 1000) return {std::to_string(v / 1000), three_digits(v % 1000)};
+  return {"", std::to_string(v)};
+}
+
+SplitAltitude selected_alt_text(double selected_alt) {
+  const int s = std::max(0, trunc_int(tape_alt(selected_alt)));
+  const int th = s / 1000;
+  return {th == 0 ? std::string(" ") : std::to_string(th), three_digits(s % 1000)};
+}
+
+std::vector<PointF> alt_bug_polygon(Rect tape, int box_center_y, double current_alt, double selected_alt) {
+  const double cy = alt_row(tape, box_center_y, current_alt, tape_alt(selected_alt));
+  const double bh = tape.h * 0.12, nh = tape.h * 0.05, bw = tape.w * 0.1, nd = tape.w * 0.09;
+  const double top = cy - bh / 2, bottom = cy + bh / 2;
+  if (bottom < tape.y || top > tape.bottom()) return {};
+  const double xl = tape.x, xr = tape.x + bw;
+  return {{xl, top}, {xr, top}, {xr, cy - nh / 2}, {xr - nd, cy}, {xr, cy + nh / 2}, {xr, bottom}, {xl, bottom}};
+}
+
+void blit_alt_tape_label(plat::Image& screen, double x_left, double tick_y, double value_ft, const plat::Font& font_h,
+                         const plat::Font& font_th, Color color) {
+  const int v = trunc_int(value_ft);
+  if (v < 0) return;
+  const SplitAltitude t = alt_label_text(v);
+  if (t.thousands.empty()) {
+    const plat::Image& img = font_h.render(t.rest, color);
+    screen.blit(img, x_left, tick_y - img.height() / 2);
+    return;
+  }
+  const plat::Image& th = font_th.render(t.thousands, color);
+  const double th_top = tick_y - th.height() / 2;
+  screen.blit(th, x_left, th_top);
+  // The small rest shares the large thousands' baseline.
+  screen.blit(font_h.render(t.rest, color), x_left + th.width() + 2, th_top + font_th.ascent() - font_h.ascent());
+}
+
+void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font& font_h, const plat::Font& font_th,
+                   int box_center_y) {
+  const double a = std::max(0.0, tape_alt(alt));
+  screen.fill_rect(rect, ALT_BG_RGBA);
+  const double major_len = rect.w * 0.22, minor_len = rect.w * 0.1;
+  for (int v : alt_tick_values(a)) {
+    const double y = alt_row(rect, box_center_y, a, v);
+    if (y < rect.y - 100 || y > rect.bottom() + 100) continue;
+    const bool major = v % 100 == 0;
+    screen.line({double(rect.x), y}, {rect.x + (major ? major_len : minor_len), y}, WHITE, major ? 2 : 1);
+    if (major) blit_alt_tape_label(screen, rect.x + major_len + 8, y, v, font_h, font_th, WHITE);
+  }
+}
+
+void draw_alt_bug(plat::Image& screen, Rect rect, double current_alt, double selected_alt, int box_center_y) {
+  const auto poly = alt_bug_polygon(rect, box_center_y, current_alt, selected_alt);
+  if (!poly.empty()) screen.polygon(poly, CYAN);
+}
+
+void draw_selected_alt_box(plat::Image& screen, Rect rect, double alt_selected, const plat::Font& font_h,
+                           const plat::Font& font_th) {
+  const double e = rect.w * 0.3333;
+  const std::vector<PointF> poly = {{rect.x - e, double(rect.y)},
+                                    {double(rect.right()), double(rect.y)},
+                                    {double(rect.right()), double(rect.bottom())},
+                                    {double(rect.x), double(rect.bottom())}};
+  screen.polygon(poly, BLACK);
+  screen.polygon_outline(poly, BORDER_GREY, 2);
+  const SplitAltitude t = selected_alt_text(alt_selected);
+  const plat::Image& th = font_th.render(t.thousands, CYAN);
+  const plat::Image& rest = font_h.render(t.rest, CYAN);
+  const int gap = trunc_int(rect.w * 0.08), inner = trunc_int(rect.w * 0.02);
+  const int baseline = rect.bottom() - trunc_int(rect.h * 0.18);
+  const int rest_left = rect.right() - gap - rest.width();
+  const int th_left = rest_left - inner - th.width();
+  screen.blit(th, th_left, baseline - font_th.ascent() - 3);
+  screen.blit(rest, rest_left, baseline - font_h.ascent() - 3);
+}
+
+}  // namespace pelion

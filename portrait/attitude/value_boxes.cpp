@@ -1,0 +1,116 @@
+#include "portrait/attitude/value_boxes.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "portrait/attitude/drums.hpp"
+#include "portrait/core/state.hpp"
+
+namespace pelion {
+
+const std::vector<PointN> IAS_POLY_N = {{0.0, 0.252}, {0.494, 0.252}, {0.494, 0.0}, {0.823, 0.0},
+                                        {0.823, 0.403}, {1.0, 0.5},    {0.823, 0.597}, {0.823, 1.0},
+                                        {0.494, 1.0},  {0.494, 0.748}, {0.0, 0.748}};
+const std::vector<PointN> ALT_POLY_N = {{1.0, 0.0},    {1.0, 1.0},   {0.5668, 1.0}, {0.5668, 0.756},
+                                        {0.122, 0.756}, {0.122, 0.59}, {0.0, 0.5},    {0.122, 0.41},
+                                        {0.122, 0.244}, {0.5668, 0.244}, {0.5668, 0.0}};
+
+namespace {
+// Values far beyond any aircraft are held here so that digit arithmetic stays exact.
+constexpr double VALUE_LIMIT = 1e7;
+double readout_value(double v) { return std::clamp(v, 0.0, VALUE_LIMIT); }
+}  // namespace
+
+IasDrums ias_drum_positions(double ias, double prev_ias) {
+  const double v = readout_value(ias);
+  return {gated_roll(v, prev_ias, 100, 0.01), gated_roll(v, prev_ias, 10, 0.1), std::fmod(v, 10.0), v >= 10};
+}
+
+AltDrums alt_drum_positions(double alt, double prev_alt) {
+  const double a = readout_value(alt);
+  const double r = std::fmod(a, 1000.0);
+  const double d = std::fmod(std::trunc(a / 1000), 10.0);
+  const double e = std::fmod(std::trunc(a / 10000), 10.0);
+  const bool rolling = r >= 980;
+  AltDrums p;
+  p.tens = std::fmod(a / 20, 5.0);
+  p.hundreds = gated_roll(a, prev_alt, 100, 0.1);
+  p.thousands = rolling ? d + (r - 980) / 20 : d;
+  p.ten_thousands = (d == 9 && rolling) ? e + (r - 980) / 20 : e;
+  return p;
+}
+
+IasColumns ias_columns(Rect rect, int w) {
+  IasColumns c;
+  c.static_window = nrect(rect, IAS_STATIC_N);
+  c.ones_window = nrect(rect, IAS_ROLL_N);
+  const int gap = std::max(1, w / 6);
+  c.ones_x = c.ones_window.centerx() - w / 2;
+  c.tens_x = c.ones_x - w - gap - 2;
+  c.hundreds_x = c.tens_x - w - gap;
+  return c;
+}
+
+AltColumns alt_columns(Rect rect, int w) {
+  AltColumns c;
+  c.static_window = nrect(rect, ALT_STATIC_N);
+  c.tens_window = nrect(rect, ALT_ROLL_N);
+  const int gap = std::max(1, w / 6);
+  c.tens_x = c.tens_window.centerx() - 5 - w / 2;
+  c.hundreds_x = c.tens_x - w - gap + 5;
+  c.thousands_x = c.hundreds_x - w - gap + 5;
+  c.ten_thousands_x = c.thousands_x - w - gap + 16;
+  return c;
+}
+
+void draw_poly_box(plat::Image& screen, Rect rect, const std::vector<PointN>& poly_norm) {
+  const auto pts = npoly(rect, poly_norm);
+  screen.polygon(pts, BLACK);
+  screen.polygon_outline(pts, BORDER_GREY, 2);
+}
+
+void draw_ias_box_shape(plat::Image& screen, Rect rect) { draw_poly_box(screen, rect, IAS_POLY_N); }
+void draw_alt_box_shape(plat::Image& screen, Rect rect) { draw_poly_box(screen, rect, ALT_POLY_N); }
+
+namespace {
+// Top of a window as the boxes place their columns: centre y - height // 2.
+int window_top(Rect w) { return w.centery() - w.h / 2; }
+}  // namespace
+
+void draw_ias_box_and_digits(plat::Image& screen, Rect rect, double ias, double prev_ias, const plat::Font& font) {
+  draw_ias_box_shape(screen, rect);
+  const IasDrums p = ias_drum_positions(ias, prev_ias);
+  const Drum& hundreds = cached_drum(font, DrumKind::RollingHundredsNoZero);
+  const Drum& digit = cached_drum(font, DrumKind::RollingDigit);
+  const IasColumns c = ias_columns(rect, digit.column_width());
+  const Rect S = c.static_window, O = c.ones_window;
+  screen.push_clip(S);
+  hundreds.draw(screen, c.hundreds_x, window_top(S), p.hundreds, S.h);
+  if (p.tens_shown) digit.draw(screen, c.tens_x, window_top(S), p.tens, S.h);
+  screen.pop_clip();
+  screen.push_clip(O);
+  digit.draw(screen, c.ones_x, window_top(O), p.ones, O.h);
+  screen.pop_clip();
+}
+
+void draw_alt_box_and_digits(plat::Image& screen, Rect rect, double alt, double prev_alt, const plat::Font& font_h,
+                             const plat::Font& font_th) {
+  draw_alt_box_shape(screen, rect);
+  const AltDrums p = alt_drum_positions(alt, prev_alt);
+  const Drum& ten_thousands = cached_drum(font_th, DrumKind::RollingAltNoZero);
+  const Drum& thousands = cached_drum(font_th, DrumKind::RollingDigit);
+  const Drum& hundreds = cached_drum(font_h, DrumKind::RollingDigit);
+  const Drum& tens = cached_drum(font_h, DrumKind::RollingAltTens);
+  const AltColumns c = alt_columns(rect, tens.column_width());
+  const Rect S = c.static_window, T = c.tens_window;
+  screen.push_clip(S);
+  ten_thousands.draw(screen, c.ten_thousands_x, window_top(S), p.ten_thousands, S.h);
+  thousands.draw(screen, c.thousands_x, window_top(S), p.thousands, S.h);
+  hundreds.draw(screen, c.hundreds_x, window_top(S), p.hundreds, S.h);
+  screen.pop_clip();
+  screen.push_clip(T);
+  tens.draw(screen, c.tens_x, window_top(T), p.tens, T.h);
+  screen.pop_clip();
+}
+
+}  // namespace pelion
