@@ -1,6 +1,7 @@
 // The composition table: every element of the running display in drawing order (later
 // steps paint over earlier ones). The lower half's elements join as they are built; until
 // then their steps are named here without a draw function.
+#include "portrait/attitude/air_data_bar.hpp"
 #include "portrait/attitude/alt_tape.hpp"
 #include "portrait/attitude/attitude_rect.hpp"
 #include "portrait/attitude/ias_tape.hpp"
@@ -75,6 +76,14 @@ void minimums(Frame& f) {
   draw_minimums(f.screen, f.L.alt_tape_rect, f.L.alt_box_rect, f.s.num("minimums"), f.s.num("alt"),
                 f.fonts.font_ias_unit, f.fonts.font_alt_h);
 }
+int oas_height(const Frame& f) { return trunc_int(f.L.att_rect.h * 0.16); }
+void oas_box(Frame& f) { draw_oas_box(f.screen, f.L.att_rect, oas_height(f)); }
+void oas_content(Frame& f) {
+  const State& s = f.s;
+  draw_oas_content(f.screen, oas_box_rect(f.L.att_rect, oas_height(f)), s.num("baro_hpa"), s.flag("use_inhg"),
+                   s.num("tas"), s.num("gs"), s.num("oat_c"), s.flag("use_fahrenheit"), s.num("wind_direction"),
+                   s.num("wind_spd"), f.fonts.font_ias, f.fonts.font_ias_unit, f.timers.baro_timer);
+}
 void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
 void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
 void glideslope(Frame& f) { draw_glideslope(f.screen, f.L.att_rect, f.s.num("gs_norm")); }
@@ -95,8 +104,8 @@ const std::vector<CompositionStep>& composition() {
       {"draw_alt_box_and_digits", always, alt_box},
       {"draw_alt_bug", always, alt_bug},
       {"draw_selected_alt_box", always, selected_alt_box},
-      {"draw_oas_box", always, nullptr},
-      {"draw_oas_content", always, nullptr},
+      {"draw_oas_box", always, oas_box},
+      {"draw_oas_content", always, oas_content},
       {"draw_minimums", mins_shown, minimums},
       {"draw_bank_scale", always, bank_scale},
       {"draw_cdi", cdi_shown, cdi},
