@@ -1,0 +1,77 @@
+// Frame render time of the portrait display: the full running frame at 720 x 1280 with a
+// busy state (flight director, deviation scales, minimums, bank and pitch), reported as the
+// median per frame and its share of the 16.7 ms budget at 60 fps.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "platform/text.hpp"
+#include "portrait/core/frame.hpp"
+#include "portrait/core/listener.hpp"
+
+namespace {
+
+using namespace pelion;
+
+constexpr double BUDGET_MS = 1000.0 / FPS;
+
+void run_frames(benchmark::State& bs, const char* datagram) {
+  plat::init_text();
+  const Fonts fonts = load_fonts();
+  const Layout layout = make_layout();
+  StateStore store;
+  store.set_state(parse_datagram(datagram).batch);
+  LoopTimers timers;
+  timers.boot_timer = 20.0;
+  plat::Image canvas(WIDTH, HEIGHT);
+  std::vector<double> ms;
+  int frame = 0;
+  for (auto _ : bs) {
+    // The values move a little every frame, as in flight, so rolling readouts render.
+    State s = store.get_state();
+    s.value("roll") = StateValue(std::in_place_type<double>, -12.0 + (frame % 50) * 0.1);
+    s.value("current_ias") = StateValue(std::in_place_type<double>, 99.0 + (frame % 100) * 0.01);
+    s.value("alt") = StateValue(std::in_place_type<double>, 2380.0 + (frame % 100) * 0.2);
+    const auto t0 = std::chrono::steady_clock::now();
+    timers.advance(s, 1.0 / FPS);
+    timers.boot_timer = 20.0;
+    const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
+    Frame f{canvas, s, layout, hsi, fonts, timers};
+    draw_frame(f);
+    cairo_surface_flush(canvas.surface());
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ++frame;
+  }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+  bs.counters["median_ms"] = median;
+  bs.counters["budget_share_pct"] = 100.0 * median / BUDGET_MS;
+}
+
+void BM_PortraitRunningFrameBusy(benchmark::State& bs) {
+  run_frames(bs,
+             "power_mode=1|pitch=4.5|roll=-12|pitch_cmd=7|roll_cmd=-5|to_from_state=1|cdi_norm=0.4|gs_norm=-1.3|"
+             "current_ias=99.5|selected_ias=115|alt=2390|selected_alt=2500|minimums=1500|wind_direction=250|"
+             "wind_spd=14|baro_hpa=1009");
+}
+BENCHMARK(BM_PortraitRunningFrameBusy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PortraitBootSelfTest(benchmark::State& bs) {
+  plat::init_text();
+  const Fonts fonts = load_fonts();
+  const Layout layout = make_layout();
+  const State s;
+  LoopTimers timers;
+  timers.boot_timer = 8.3;
+  plat::Image canvas(WIDTH, HEIGHT);
+  const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, false);
+  for (auto _ : bs) {
+    Frame f{canvas, s, layout, hsi, fonts, timers};
+    draw_frame(f);
+  }
+}
+BENCHMARK(BM_PortraitBootSelfTest)->Unit(benchmark::kMillisecond);
+
+}  // namespace
