@@ -1,6 +1,7 @@
 // Screen layout, HSI geometry and map ranges at the standard screen.
 #include <gtest/gtest.h>
 
+#include "portrait/core/app.hpp"
 #include "portrait/core/layout.hpp"
 
 using namespace pelion;
@@ -58,4 +59,14 @@ TEST(Layout, FontSizes) {
     EXPECT_EQ(font->pixel_size(), px);
   }
   EXPECT_EQ(load_font("no-such-font.ttf", 3.9).pixel_size(), 8);
+}
+
+TEST(Layout, WindowedSizeFitsTheDesktop) {
+  const std::tuple<int, int, int, int> cases[] = {
+      {3840, 2160, 720, 1280}, {1920, 1080, 607, 1080}, {800, 600, 337, 600}, {0, 0, 720, 1280}};
+  for (auto [dw, dh, w, h] : cases) {
+    const WindowSize s = windowed_size(dw, dh);
+    EXPECT_EQ(s.w, w) << dw << "x" << dh;
+    EXPECT_EQ(s.h, h) << dw << "x" << dh;
+  }
 }
