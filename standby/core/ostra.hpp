@@ -160,6 +160,29 @@ class Ostra {
   void draw_pfd(plat::Image& canvas);
   void draw_hsi(plat::Image& canvas);
 
+  // --- PFD page elements (standby/pfd, one file per element) ---------------------------------
+  void _draw_pfd_page(plat::Image& canvas);
+  void _draw_horizon(plat::Image& canvas);
+  void _draw_pitch_ladder(plat::Image& canvas);
+  void _draw_roll_scale(plat::Image& canvas);
+  void _draw_aircraft_symbol(plat::Image& canvas);
+  void _draw_fd(plat::Image& canvas);
+  void _draw_asi_tape(plat::Image& canvas);
+  void _draw_alt_tape(plat::Image& canvas);
+  void _draw_vsi(plat::Image& canvas);
+  void _draw_sel_alt(plat::Image& canvas);
+  void _draw_vdi(plat::Image& canvas);
+  void _draw_cdi(plat::Image& canvas);
+  void _draw_ball(plat::Image& canvas);
+  void _draw_turn_rate(plat::Image& canvas);
+  void _draw_hdg_tape(plat::Image& canvas);
+  void _draw_afcs_bar(plat::Image& canvas);
+  void _draw_footer(plat::Image& canvas);
+  // An annunciation field as the AFCS bar shows it: the demonstration value while
+  // afcs_demo is set and the field has one, else the model's own (null for other names).
+  Value afcs(std::string_view field) const;
+  // --- end of PFD page elements ----------------------------------------------------------------
+
  private:
   std::filesystem::path config_dir_;
   std::unique_ptr<OstraUI> ui_;

@@ -67,7 +67,8 @@ TEST_F(ScreensTest, AligningWhileBootingWhateverThePage) {
   m().boot_t = 5.0;
   m().page = "HSI";
   m().draw(canvas);
-  EXPECT_EQ(canvas.pixel(2, 2), DKGREY);
+  // Inside the attitude area, clear of the tapes, bars and roll scale drawn over the screen.
+  EXPECT_EQ(canvas.pixel(static_cast<int>(SF(ADI_CX)), static_cast<int>(SF(85))), DKGREY);
   bool amber = false;
   const int x0 = static_cast<int>(SF(ADI_CX)) - 40, y0 = static_cast<int>(SF(ADI_CY - 9)) - 6;
   for (int y = y0; y < y0 + 12; ++y)
@@ -87,7 +88,7 @@ TEST_F(ScreensTest, AttitudeFailCross) {
   // The cross passes through its own midpoint, off the text.
   const double x = SF(ADI_CX - 40), y = SF(50 + 35);
   EXPECT_EQ(canvas.pixel(static_cast<int>(x), static_cast<int>(y)), RED);
-  EXPECT_EQ(canvas.pixel(2, 2), DKGREY);
+  EXPECT_EQ(canvas.pixel(static_cast<int>(SF(ADI_CX)), static_cast<int>(SF(85))), DKGREY);
 }
 
 TEST_F(ScreensTest, BacklightDimmingAlpha) {

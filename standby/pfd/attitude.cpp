@@ -1,0 +1,144 @@
+// The attitude indicator's sky, ground, horizon line, pitch ladder and roll scale.
+#include "standby/pfd/attitude.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "standby/core/ostra.hpp"
+#include "standby/pfd/pfd_common.hpp"
+
+namespace ostra::pfd {
+
+namespace {
+constexpr double kDeg = std::numbers::pi / 180.0;
+}
+
+plat::PointF _rot(double x, double y, double roll_deg) {
+  const double r = roll_deg * kDeg, c = std::cos(r), s = std::sin(r);
+  return {SF(ADI_CX + x * c + y * s), SF(ADI_CY - x * s + y * c)};
+}
+
+std::vector<plat::PointF> _shape(std::span<const plat::PointF> poly, double w, double aspect, double dy,
+                                 double rot) {
+  const double h = w * aspect, r = rot * kDeg, c = std::cos(r), s = std::sin(r);
+  std::vector<plat::PointF> out;
+  out.reserve(poly.size());
+  for (const auto& v : poly) {
+    const double x = SF((v.x - 0.5) * w), y = SF((v.y - 1.0) * h + dy);
+    out.push_back({SF(ADI_CX) + x * c - y * s, SF(ADI_CY) + x * s + y * c});
+  }
+  return out;
+}
+
+double horizon_y(double pitch) { return PIX_PER_DEG * clampf(pitch, -PITCH_LIMIT, PITCH_LIMIT); }
+
+std::vector<Band> horizon_bands(double hz) {
+  std::vector<Band> bands;
+  bands.reserve(2 + 2 * BLOOM_BANDS);
+  bands.push_back({hz - HORIZON_BIG, hz - HORIZON_BLOOM, SKY_DK});
+  bands.push_back({hz + HORIZON_BLOOM, hz + HORIZON_BIG, GROUND_DK});
+  const double step = HORIZON_BLOOM / BLOOM_BANDS;
+  for (int i = 0; i < BLOOM_BANDS; ++i) {
+    const double t = (i + 0.5) / BLOOM_BANDS;
+    const double y0 = i * step, y1 = (i + 1) * step + 0.6;  // the overlap hides seams
+    bands.push_back({hz - y1, hz - y0, mix(SKY, SKY_DK, t)});
+    bands.push_back({hz + y0, hz + y1, mix(GROUND, GROUND_DK, t)});
+  }
+  return bands;
+}
+
+int rung_alpha(double d) {
+  if (!(d < PITCH_FADE_OUT)) return 0;
+  if (d <= PITCH_FADE_FULL) return 255;
+  return static_cast<int>(255 * (PITCH_FADE_OUT - d) / (PITCH_FADE_OUT - PITCH_FADE_FULL));
+}
+
+std::vector<Rung> ladder_rungs(double pitch) {
+  std::vector<Rung> rungs;
+  const double first = std::floor((pitch - PITCH_FADE_OUT) / 2.5);
+  // The window spans 39 degrees, so at most 17 candidates; the count also bounds the loop
+  // for pitches so large that adding 2.5 no longer changes them.
+  for (int i = 0; i < 18; ++i) {
+    const double a = (first + i) * 2.5;
+    if (a > pitch + PITCH_FADE_OUT) break;
+    const double abs_a = std::fabs(a);
+    if (abs_a <= 0.01 || abs_a > PITCH_LIMIT + 0.01) continue;
+    const double d = std::fabs(a - pitch);
+    if (!(d < PITCH_FADE_OUT)) continue;
+    const bool ten = std::fmod(abs_a, 10.0) < 0.01;
+    const double half = ten ? PITCH_TICK_10 : std::fmod(abs_a, 5.0) < 0.01 ? PITCH_TICK_5 : PITCH_TICK_2_5;
+    rungs.push_back({a, (pitch - a) * PIX_PER_DEG, half, rung_alpha(d), ten});
+  }
+  return rungs;
+}
+
+plat::PointF roll_point(plat::PointF centre, double radius_px, double angle_deg) {
+  const double a = angle_deg * kDeg;
+  return {centre.x + radius_px * std::cos(a), centre.y - radius_px * std::sin(a)};
+}
+
+std::array<plat::PointF, 3> sky_pointer(plat::PointF centre, double radius_px, double roll_deg) {
+  const double r = roll_deg * kDeg;
+  const plat::PointF u{-std::sin(r), -std::cos(r)}, v{std::cos(r), -std::sin(r)};
+  const plat::PointF apex = roll_point(centre, radius_px + SF(2), 90 + roll_deg);
+  const double b = SF(11), w = SF(7);
+  return {{apex,
+           {apex.x + b * u.x - w * v.x, apex.y + b * u.y - w * v.y},
+           {apex.x + b * u.x + w * v.x, apex.y + b * u.y + w * v.y}}};
+}
+
+double fd_cross_dx(double fd_roll, double roll) { return clampf((fd_roll - roll) * 1.6, -40, 40); }
+
+}  // namespace ostra::pfd
+
+namespace ostra {
+
+using namespace pfd;
+
+void Ostra::_draw_horizon(plat::Image& canvas) {
+  const double hz = horizon_y(pitch);
+  for (const Band& b : horizon_bands(hz)) {
+    const std::array<plat::PointF, 4> quad{_rot(-HORIZON_BIG, b.y0, roll), _rot(HORIZON_BIG, b.y0, roll),
+                                           _rot(HORIZON_BIG, b.y1, roll), _rot(-HORIZON_BIG, b.y1, roll)};
+    canvas.polygon(quad, b.colour);
+  }
+  canvas.line(_rot(-HORIZON_BIG, hz, roll), _rot(HORIZON_BIG, hz, roll), WHITE, std::max(1, S(HORIZON_LINE_W)));
+}
+
+// Rungs and labels never overlap one another, so drawing each at its own opacity straight
+// onto the canvas gives the picture of a separate translucent layer blended on top,
+// without clearing and blending a canvas-sized image every frame.
+void Ostra::_draw_pitch_ladder(plat::Image& canvas) {
+  const int lw = thin();
+  for (const Rung& r : ladder_rungs(pitch)) {
+    canvas.line(_rot(-r.half, r.dy, roll), _rot(r.half, r.dy, roll), WHITE.with_alpha(r.alpha), lw);
+    if (!r.labelled) continue;
+    const plat::Image& text = f_small.render(std::to_string(static_cast<int>(std::fabs(r.deg))), WHITE);
+    for (double side : {-1.0, 1.0}) {
+      const plat::PointF c = _rot(side * (r.half + PITCH_LABEL_GAP), r.dy, roll);
+      const plat::Rect at =
+          plat::anchored_rect(text.width(), text.height(), px(c.x), px(c.y), plat::Anchor::Center);
+      canvas.blit(text, at.x, at.y, plat::Blend::Over, r.alpha / 255.0);
+    }
+  }
+}
+
+void Ostra::_draw_roll_scale(plat::Image& canvas) {
+  const plat::PointF c{SF(ADI_CX), SF(ADI_CY + ROLL_DROP)};
+  const double r = SF(ROLL_R);
+  canvas.push_clip({S(ATT_L), S(19), S(ATT_R - ATT_L), canvas.height() - S(19)});
+  canvas.arc({c.x - r, c.y - r}, 2 * r, 2 * r, (30 + roll) * std::numbers::pi / 180,
+             (150 + roll) * std::numbers::pi / 180, WHITE, std::max(2, S(2)));
+  for (const RollTick& t : ROLL_TICKS) {
+    const double a = 90 - t.mark + roll;
+    canvas.line(roll_point(c, r, a), roll_point(c, r + SF(t.len), a), WHITE, thin());
+  }
+  const std::array<plat::PointF, 3> index{
+      {{c.x, c.y - r + SF(3)}, {c.x - SF(7), c.y - r + SF(14)}, {c.x + SF(7), c.y - r + SF(14)}}};
+  canvas.polygon(index, WHITE);
+  canvas.polygon(sky_pointer(c, r, roll), WHITE);
+  canvas.pop_clip();
+}
+
+}  // namespace ostra

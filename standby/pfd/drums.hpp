@@ -1,0 +1,59 @@
+#pragma once
+// Rolling-drum readouts: the arithmetic that turns a value into digit windows and their
+// roll offsets, and the drawing of one digit window. Every window of a readout takes its
+// offset from one value, so neighbouring windows roll in step.
+#include <string>
+#include <vector>
+
+#include "platform/canvas.hpp"
+#include "platform/text.hpp"
+#include "standby/core/layout.hpp"
+
+namespace ostra::pfd {
+
+inline constexpr double DRUM_ROLL_ZONE = 1.0;
+inline constexpr double ALT_ROLL_PITCH = 26;    // digit spacing in the digit windows
+inline constexpr double ASI_UNITS_PITCH = 25.2; // digit spacing on the airspeed units drum
+inline constexpr double ALT_DIGIT_LOCK = 80;
+
+// One text on a drum and its offset from the window's centre line, in design units
+// (positive is down).
+struct DrumRow {
+  std::string text;
+  double dy;
+};
+
+// What a digit window shows: digits around (base mod 10), shifted by off x 26.
+std::vector<DrumRow> roll_digit_rows(double base, double off, bool skip_zero = false);
+
+// Draws one digit window of a rolling readout, clipped to rect.
+void _draw_roll_digit(plat::Image& canvas, plat::Rect rect, double base, double off, const plat::Font& font,
+                      Color colour = WHITE, bool skip_zero = false);
+
+// Smoothstep easing of the units drum over the last DRUM_ROLL_ZONE of each knot.
+double drum_ease(double fraction);
+
+struct AsiDrums {
+  double units_base, units_off;
+  double tens_base, tens_off;
+  double hund_base, hund_off;
+  int units_digit, tens_digit;
+  bool show_tens, show_hund;
+};
+AsiDrums asi_drums(double ias);
+// The units drum: up to five digits, 25.2 apart, none below 0.
+std::vector<DrumRow> asi_units_rows(double units_base, double off);
+
+struct AltDrums {
+  bool negative;
+  double B, o;        // 20-foot drum position: base and linear offset
+  int cell;           // 0, 20, 40, 60 or 80
+  double hund_base, hund_off;
+  double thou_base, thou_off;
+  double tenk_base, tenk_off;
+};
+AltDrums alt_drums(double alt);
+// The 20-foot drum: "%02d" texts 20 feet apart.
+std::vector<DrumRow> alt_twenty_rows(double B, double o);
+
+}  // namespace ostra::pfd

@@ -1,0 +1,65 @@
+// Slip ball, turn rate bar, ground speed footer and message flag.
+#include "standby/pfd/lower_indicators.hpp"
+
+#include <cmath>
+
+#include "standby/core/ostra.hpp"
+#include "standby/pfd/pfd_common.hpp"
+
+namespace ostra::pfd {
+
+double slip_offset(double slip) { return clampf(slip, -SLIP_LIMIT, SLIP_LIMIT) * SLIP_UNITS; }
+
+double turn_offset(double turn_rate) {
+  if (!(std::fabs(turn_rate) > TURN_MIN_SHOWN)) return 0;
+  return clampf(turn_rate / 3, -TURN_MAX, TURN_MAX) * TURN_STD_PX;
+}
+
+}  // namespace ostra::pfd
+
+namespace ostra {
+
+using namespace pfd;
+
+void Ostra::_draw_ball(plat::Image& canvas) {
+  const double cx = SF(ADI_CX), y = S(BALL_Y);
+  const int r = S(BALL_R);
+  for (double s : {-1.0, 1.0}) {
+    const double x = cx + s * (r + S(BALL_GAP));
+    canvas.line({x, y - r}, {x, y + r}, WHITE, thick());
+  }
+  const plat::PointF ball{cx + SF(slip_offset(slip)), y};
+  canvas.circle(ball, r, WHITE);
+  canvas.circle(ball, r, Color(170, 170, 170), thin());
+}
+
+void Ostra::_draw_turn_rate(plat::Image& canvas) {
+  const double cx = SF(ADI_CX), half = SF(TURN_BAR_W / 2);
+  const int top = S(TURN_BAR_Y), h = S(TURN_BAR_H);
+  canvas.line({cx - half, top - 1.0}, {cx + half, top - 1.0}, BLACK, 1);
+  for (double s : {-1.0, 1.0}) {
+    const double x = cx + s * SF(TURN_STD_PX);
+    canvas.line({x, double(top)}, {x, double(top + h)}, WHITE, thin());
+  }
+  if (!(std::fabs(turn_rate) > TURN_MIN_SHOWN)) return;
+  const double tr = SF(turn_offset(turn_rate));
+  canvas.fill_rect({px(std::min(cx, cx + tr)), top, std::max(1, px(std::fabs(tr))), h}, MAGENTA);
+}
+
+void Ostra::_draw_footer(plat::Image& canvas) {
+  const plat::Rect box{S(ASI_X), S(GS_Y), S(ASI_W), S(21)};
+  canvas.fill_rect(box, BLACK);
+  canvas.rect_outline(box, GREY, thin());
+  const double c = box.y + box.h / 2.0, right = box.right();
+  blit_txt(canvas, f_tiny, "GS", GREY, {double(box.x + S(4)), c}, plat::Anchor::MidLeft);
+  blit_txt(canvas, f_med, int_text(round_even(gs)), MAGENTA, {right - S(12), c}, plat::Anchor::MidRight);
+  blit_txt(canvas, f_micro, "K", MAGENTA, {right - S(3), c + S(2)}, plat::Anchor::BottomRight);
+  blit_txt(canvas, f_micro, "T", MAGENTA, {right - S(3), c - S(2)}, plat::Anchor::TopRight);
+  if (messages.empty()) return;
+  const plat::Rect flag{S(77), S(209), S(18), S(18)};
+  canvas.fill_rect(flag, BLACK);
+  canvas.rect_outline(flag, WHITE, thin());
+  blit_txt(canvas, f_small, "!", WHITE, {flag.x + flag.w / 2.0, flag.y + flag.h / 2.0});
+}
+
+}  // namespace ostra

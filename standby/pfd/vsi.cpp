@@ -1,0 +1,67 @@
+// The vertical speed scale at the right edge: bar, ticks, pointer and reference.
+#include "standby/pfd/vsi.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "standby/core/ostra.hpp"
+#include "standby/pfd/pfd_common.hpp"
+
+namespace ostra::pfd {
+
+plat::Rect vsi_rect() { return {S(VSI_X), S(21), S(VSI_W), S(194)}; }
+
+double vsi_row(double fpm, int cy) {
+  return cy - clampf(fpm / 100, -VSI_MAX_HUNDREDS, VSI_MAX_HUNDREDS) / VSI_MAX_HUNDREDS * SF(97);
+}
+
+std::vector<VsiTick> vsi_ticks() {
+  std::vector<VsiTick> out;
+  for (int h = 0; h <= VSI_MAX_HUNDREDS; ++h) {
+    const bool lng = h % 5 == 0;
+    out.push_back({h * 100.0, lng, h});
+    if (h != 0) out.push_back({-h * 100.0, lng, h});
+  }
+  return out;
+}
+
+}  // namespace ostra::pfd
+
+namespace ostra {
+
+using namespace pfd;
+
+void Ostra::_draw_vsi(plat::Image& canvas) {
+  const plat::Rect rect = vsi_rect();
+  const int cy = rect.centery(), left = rect.x, right = rect.right();
+  canvas.fill_rect(rect, TAPE_BG);
+  const int rule = static_cast<int>(rect.h * VSI_RULE_H);
+  canvas.line({double(left), double(cy - rule / 2)}, {double(left), double(cy + rule / 2)}, BLACK, 1);
+  const bool shown = std::fabs(vsi) >= VSI_MIN_SHOWN;
+  if (air_valid && shown)
+    canvas.fill_rect(rows_rect(left + S(VSI_BAR_X), S(VSI_BAR_W), vsi_row(0, cy), vsi_row(vsi, cy)), MAGENTA);
+  for (const VsiTick& t : vsi_ticks()) {
+    const int len = t.long_tick ? S(7) : S(4);
+    const double y = vsi_row(t.fpm, cy);
+    canvas.line({double(right - len), y}, {double(right), y}, WHITE, thin());
+    if (t.long_tick)
+      blit_txt(canvas, f_vsi, std::to_string(t.label), WHITE, {double(right - len - S(2)), y},
+               plat::Anchor::MidRight);
+  }
+  if (air_valid) {
+    const double y = shown ? vsi_row(vsi, cy) : cy;
+    const double aw = S(VSI_ARROW_W), ah = S(VSI_ARROW_H), ax = left + S(VSI_ARROW_X), o = S(1);
+    const std::array<plat::PointF, 3> shadow{{{ax - o, y - ah - o}, {ax - o, y + ah + o}, {ax + aw + o, y}}};
+    const std::array<plat::PointF, 3> arrow{{{ax, y - ah}, {ax, y + ah}, {ax + aw, y}}};
+    canvas.polygon(shadow, BLACK);
+    canvas.polygon(arrow, WHITE);
+  }
+  if (vs_ref) {
+    const double y = vsi_row(*vs_ref, cy);
+    const std::array<plat::PointF, 3> ref{{{double(right - S(6)), y}, {double(right), y - S(4)}, {double(right), y + S(4)}}};
+    canvas.polygon(ref, CYAN);
+  }
+}
+
+}  // namespace ostra

@@ -1,0 +1,298 @@
+// The primary flight page drawn on an off-screen canvas, probed at the pixels its
+// geometry gives, on the widened default panel (480 x 320) and on a plain 320 x 240 one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "standby/core/layout.hpp"
+#include "standby/pfd/airspeed_tape.hpp"
+#include "standby/pfd/altitude_tape.hpp"
+#include "standby/pfd/attitude.hpp"
+#include "standby/pfd/heading_tape.hpp"
+#include "support/golden.hpp"
+#include "support/model_fixture.hpp"
+
+namespace ostra {
+namespace {
+
+using plat::Anchor;
+using plat::PointF;
+using plat::Rect;
+
+bool near(Color a, Color b, int tol = 2) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+int at(double v) { return static_cast<int>(std::floor(v)); }
+
+// How many pixels of a colour a box holds.
+int count(const plat::Image& img, Rect r, Color c, int tol = 2) {
+  int n = 0;
+  for (int y = r.y; y < r.bottom(); ++y)
+    for (int x = r.x; x < r.right(); ++x) n += near(img.pixel(x, y), c, tol);
+  return n;
+}
+
+class PfdRender : public testing::ModelTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    set_panel_size(GetParam().first, GetParam().second);
+    ModelTest::SetUp();  // the model builds its fonts at this size
+    canvas = plat::Image(OSTRA_W, OSTRA_H);
+    m().update(0, Value::parse(R"({"page": "PFD"})"));
+  }
+  void TearDown() override {
+    ModelTest::TearDown();
+    set_panel_size(480, 320);
+  }
+  Color px(double x, double y) const { return canvas.pixel(at(x), at(y)); }
+  void draw() { m().draw(canvas); }
+
+  // The text as blit_txt would place it: every pixel that its glyphs cover fully is in its
+  // colour on the canvas. Edge pixels are skipped: they blend with whatever lies under them.
+  void expect_text(const plat::Font& f, const std::string& text, Color c, PointF pos, Anchor a) {
+    SCOPED_TRACE(text);
+    const plat::Image& img = f.render(text, c);
+    const Rect r = plat::anchored_rect(img.width(), img.height(), static_cast<int>(pos.x),
+                                       static_cast<int>(pos.y), a);
+    plat::Image ref(img.width(), img.height());
+    ref.clear(BLACK);
+    ref.blit(img, 0, 0);
+    int bad = 0, lit = 0;
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x) {
+        if (!near(ref.pixel(x, y), c, 1)) continue;
+        ++lit;
+        bad += !near(canvas.pixel(r.x + x, r.y + y), c, 8);
+      }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(bad, 0);
+  }
+
+  plat::Image canvas;
+};
+
+TEST_P(PfdRender, HorizonAtPitchAndRoll) {
+  m().pitch = 10;
+  m().roll = 20;
+  draw();
+  const double hz = 31.5;
+  const PointF line = pfd::_rot(40, hz, 20), above = pfd::_rot(40, hz - 3, 20), below = pfd::_rot(40, hz + 3, 20);
+  EXPECT_EQ(px(line.x, line.y), WHITE);
+  EXPECT_TRUE(near(px(above.x, above.y), mix(SKY, SKY_DK, 0.5 / 28)));
+  EXPECT_TRUE(near(px(below.x, below.y), mix(GROUND, GROUND_DK, 0.5 / 28)));
+  // The 10-degree rung lies on the reference line, turned with the roll.
+  const PointF rung = pfd::_rot(-20, 0, 20);
+  EXPECT_EQ(px(rung.x, rung.y), WHITE);
+  // Nose down 50: the horizon is 157.5 units up and the ground reaches its dark colour.
+  m().pitch = -50;
+  draw();
+  const PointF dark = pfd::_rot(-60, -157.5 + 160, 20), light = pfd::_rot(-30, -157.5 + 100, 20);
+  EXPECT_EQ(px(dark.x, dark.y), GROUND_DK);
+  EXPECT_FALSE(near(px(light.x, light.y), GROUND_DK, 3));
+}
+
+TEST_P(PfdRender, AircraftSymbolOverTheSingleCueDirector) {
+  m().fd_on = true;
+  draw();
+  const double cx = SF(ADI_CX), cy = SF(ADI_CY);
+  EXPECT_EQ(px(cx - SF(23.3), cy + SF(13.3)), SYM_LIGHT);   // outer sliver
+  EXPECT_EQ(px(cx + SF(16.7), cy + SF(13.3)), SYM_DARK);    // inner sliver
+  EXPECT_EQ(px(cx + SF(55), cy), SYM_LIGHT);                // wing bar
+  const int light_top = at(cy - std::max(2, S(2)) / 2.0 + 0.5);
+  EXPECT_EQ(px(cx - SF(55), light_top - 1), BLACK);          // its black border
+  EXPECT_EQ(px(cx - SF(25), cy - SF(6)), FD_BRIGHT);        // director arms
+  EXPECT_EQ(px(cx + SF(25), cy - SF(6)), FD_BRIGHT);
+  EXPECT_EQ(px(cx - SF(39.66), cy - SF(3.5)), FD_DARK);
+  // A command 5 degrees up lifts the director 15.75 units.
+  m().fd_pitch = 5;
+  draw();
+  EXPECT_EQ(px(cx - SF(25), cy - SF(6 + 15.75)), FD_BRIGHT);
+  EXPECT_NE(px(cx - SF(25), cy - SF(6)), FD_BRIGHT);
+  m().fd_on = false;
+  m().fd_dual = true;
+  draw();
+  EXPECT_EQ(count(canvas, canvas.rect(), FD_BRIGHT, 0), 0);
+}
+
+TEST_P(PfdRender, CrossPointerDirectorAtItsLimit) {
+  m().fd_on = true;
+  m().fd_dual = true;
+  m().fd_pitch = 5;
+  m().fd_roll = 30;  // 25 or more degrees off: the vertical bar stops at 40 units
+  draw();
+  const double cx = SF(ADI_CX), cy = SF(ADI_CY);
+  EXPECT_EQ(px(cx + SF(40), cy - SF(20)), FD_BRIGHT);
+  EXPECT_EQ(px(cx + SF(40), cy + SF(24)), FD_BRIGHT);
+  EXPECT_EQ(px(cx - SF(20), cy - SF(15.75)), FD_BRIGHT);
+  EXPECT_NE(px(cx - SF(25), cy - SF(6)), FD_BRIGHT);  // no single cue
+}
+
+TEST_P(PfdRender, FailedAttitudeKeepsTapesAndRollScale) {
+  m().att_valid = false;
+  m().fd_on = true;
+  draw();
+  EXPECT_EQ(count(canvas, canvas.rect(), SYM_LIGHT, 0), 0);
+  EXPECT_EQ(count(canvas, canvas.rect(), FD_BRIGHT, 0), 0);
+  // The fixed index of the roll scale is still there.
+  const double cx = SF(ADI_CX), top = SF(ADI_CY + 30 - 88);
+  EXPECT_EQ(px(cx, top + SF(10)), WHITE);
+  EXPECT_EQ(px(cx, top + SF(30)), DKGREY);
+  EXPECT_EQ(count(canvas, pfd::asi_rect(), DKGREY, 0), 0);  // tape background lies over it
+}
+
+TEST_P(PfdRender, SpeedBandsBarberPoleAndRedBox) {
+  m().ias = 150;
+  draw();
+  const Rect tape = pfd::asi_rect();
+  const int cy = tape.centery(), sx = tape.right() - S(5);
+  auto row = [&](double v) { return pfd::asi_row(v, 150, cy); };
+  // Dimmed by the translucent tape background.
+  const Color dim = [](Color c) { return Color(c.r * 165 / 255, c.g * 165 / 255, c.b * 165 / 255); }(YELLOW);
+  EXPECT_TRUE(near(px(sx + 1, row(140)), YELLOW, 3)) << "band drawn over the background";
+  EXPECT_FALSE(near(px(sx + 1, row(140)), dim, 3));
+  const int vne = static_cast<int>(row(158));
+  EXPECT_EQ(px(sx + 1, vne - 2), WHITE);
+  EXPECT_EQ(px(sx + 1, vne - S(4) - 2), RED);
+  EXPECT_EQ(px(sx + 1, vne - 2 * S(4) - 2), WHITE);
+  const pfd::AsiReadout ro = pfd::asi_readout(tape, cy);
+  EXPECT_EQ(px(ro.box.x + 3, ro.box.y + 3), BLACK);
+  EXPECT_EQ(count(canvas, ro.drum, YELLOW, 0), 0);
+  // Trend into VNE: yellow digits, box still black; at VNE the box turns red.
+  m()._ias_trend = 10;
+  draw();
+  EXPECT_GT(count(canvas, ro.drum, YELLOW, 0), 10);
+  EXPECT_EQ(px(ro.box.x + 3, ro.box.y + 3), BLACK);
+  m().ias = 158;
+  draw();
+  EXPECT_EQ(px(ro.box.x + 3, ro.box.y + 3), RED);
+  // Far above VNE the pole is 40 blocks long and ends inside the tape's lower half.
+  m().ias = 218;
+  m()._ias_trend = 0;
+  draw();
+  const int end = static_cast<int>(pfd::asi_row(158, 218, cy)) - 40 * S(4);
+  EXPECT_EQ(px(sx + 1, end + 2), RED);
+  EXPECT_FALSE(near(px(sx + 1, end - 2), RED, 30));
+}
+
+TEST_P(PfdRender, SelectedAltitudeAmberWithAlertBugStaysCyan) {
+  m().alt = 5400;
+  m().sel_alt = 5500;
+  m().alt_alert = true;
+  draw();
+  const Rect box = pfd::sel_alt_box(canvas.width());
+  EXPECT_GT(count(canvas, box, AMBER), 20);
+  EXPECT_EQ(count(canvas, box, CYAN), 0);
+  const double cy = box.y + box.h / 2.0;
+  EXPECT_EQ(px(box.x + S(3) + S(6), cy - SF(7)), AMBER);  // the bug's upper tab
+  const Rect tape = pfd::alt_rect();
+  const double bug_y = pfd::alt_row(5500, 5400, tape.centery());
+  EXPECT_EQ(px(tape.x + S(6), bug_y - SF(7)), CYAN);
+  const plat::Rect ft = plat::anchored_rect(m().f_tiny.render("FT", AMBER).width(),
+                                            m().f_tiny.render("FT", AMBER).height(), box.right() - S(4),
+                                            static_cast<int>(cy), Anchor::MidRight);
+  expect_text(m().f_med, "5500", AMBER, {double(ft.x - S(6)), cy}, Anchor::MidRight);
+}
+
+TEST_P(PfdRender, BarometricBoxInHectopascalsAndStd) {
+  m().baro_units = "HPA";
+  draw();
+  const Rect bb = pfd::baro_box(canvas.width());
+  EXPECT_EQ(canvas.pixel(bb.x, bb.y + 3), CYAN);
+  EXPECT_EQ(canvas.pixel(bb.right() - 1, bb.y + 3), CYAN);
+  EXPECT_NE(canvas.pixel(canvas.width() - 2, bb.y + 3), CYAN);  // 2 pixels short of the edge
+  const PointF c{bb.x + bb.w / 2.0, bb.y + bb.h / 2.0};
+  expect_text(m().f_med, "1013", CYAN, c, Anchor::Center);
+  const int w = m().f_med.render("1013", CYAN).width();
+  const int right = static_cast<int>(c.x) - w / 2 + w;
+  expect_text(m().f_tiny, "HPA", CYAN, {double(right + S(4)), c.y}, Anchor::MidLeft);
+  m().std = true;
+  draw();
+  expect_text(m().f_med, "STD", CYAN, c, Anchor::Center);
+}
+
+TEST_P(PfdRender, DeviationDiamondsPinnedAt2Point4Dots) {
+  m().gsi = 3.0;
+  m().cdi = -3.0;
+  draw();
+  const double gx = S(ALT_X - 9), gy = S(119);
+  EXPECT_EQ(px(gx, gy + SF(48)), MAGENTA);
+  EXPECT_NE(px(gx, gy + SF(60)), MAGENTA);
+  const double cx = SF(ADI_CX), cy = S(203);
+  EXPECT_EQ(px(cx - SF(48), cy), MAGENTA);
+  EXPECT_NE(px(cx - SF(60), cy), MAGENTA);
+  m().nav_src = "VLOC1";
+  m().gsi.reset();
+  draw();
+  EXPECT_EQ(px(cx - SF(48), cy), GREEN);
+  EXPECT_EQ(count(canvas, {static_cast<int>(gx) - S(6), static_cast<int>(gy) - S(60), S(12), S(120)}, GREEN), 0);
+  m().nav_src = "None";
+  draw();
+  EXPECT_EQ(count(canvas, {static_cast<int>(cx) - S(60), static_cast<int>(cy) - S(6), S(120), S(12)}, GREEN), 0);
+}
+
+TEST_P(PfdRender, HeadingBugFilledAndHollow) {
+  m().hdg = 90;
+  m().sel_hdg = 95;
+  draw();
+  const Rect tape = pfd::hdg_rect();
+  const double bx = tape.centerx() + SF(30), bottom = tape.bottom();
+  EXPECT_EQ(px(bx - SF(8), bottom - SF(3)), CYAN);
+  m().gpss = true;
+  draw();
+  EXPECT_NE(px(bx - SF(8), bottom - SF(3)), CYAN);
+  const Rect edge{at(bx - S(11)) - 1, at(bottom - SF(5)), 3, 2};
+  EXPECT_GT(count(canvas, edge, CYAN), 0);
+  // Heading box: "090" centred 5 pixels low.
+  const Rect box = pfd::hdg_box_rect(tape);
+  expect_text(m().f_hdg, "090", WHITE, {box.x + box.w / 2.0, box.y + box.h / 2.0 + 5}, Anchor::Center);
+}
+
+TEST_P(PfdRender, AfcsBarShowsTheDemonstrationSet) {
+  m().sel_alt = 5500;
+  draw();
+  const double cy = S(19) / 2.0;
+  const int w = canvas.width();
+  expect_text(m().f_small, "GPS", WHITE, {double(S(3)), cy}, Anchor::MidLeft);
+  const double x0 = S(58) + S(4);
+  expect_text(m().f_small, "HDG", GREEN, {x0, cy}, Anchor::MidLeft);
+  const double x1 = x0 + m().f_small.render("HDG", GREEN).width() + S(5);
+  expect_text(m().f_small, "LOC", WHITE, {x1, cy}, Anchor::MidLeft);
+  const int x_ap = static_cast<int>(w * 0.4), x_vert = static_cast<int>(w / 2.0 + SF(15));
+  expect_text(m().f_small, "AP", GREEN, {double((x_ap + x_vert) / 2), cy}, Anchor::Center);
+  EXPECT_EQ(canvas.pixel(x_ap, S(2)), GREY);
+  double x = w - S(3);
+  expect_text(m().f_small, "ALTS", WHITE, {x, cy}, Anchor::MidRight);
+  x -= m().f_small.render("ALTS", WHITE).width() + S(6);
+  expect_text(m().f_small, "5500FT", CYAN, {x, cy}, Anchor::MidRight);
+  x -= m().f_small.render("5500FT", CYAN).width() + S(5);
+  expect_text(m().f_small, "ALT", GREEN, {x, cy}, Anchor::MidRight);
+  // The first annunciation from the bridge ends the demonstration.
+  m().update(0, Value::parse(R"({"nav_src": "VLOC1"})"));
+  draw();
+  expect_text(m().f_small, "VLOC", WHITE, {double(S(3)), cy}, Anchor::MidLeft);
+  EXPECT_EQ(count(canvas, {0, 0, w, S(19)}, GREEN), 0);
+}
+
+TEST_P(PfdRender, SlipBallAtItsLimitAndTurnBar) {
+  m().slip = 5;
+  m().turn_rate = 6;
+  draw();
+  const double cx = SF(ADI_CX), y = S(218);
+  EXPECT_EQ(px(cx + SF(12.6), y), WHITE);
+  EXPECT_NE(px(cx + SF(12.6) + S(7) + 2, y), WHITE);
+  EXPECT_NE(px(cx, y), WHITE);
+  const int top = S(229);
+  EXPECT_EQ(px(cx + SF(38.4) - 1.5, top + 2), MAGENTA);
+  EXPECT_NE(px(cx + SF(38.4) + 1.5, top + 2), MAGENTA);
+  EXPECT_NE(px(cx - 2, top + 2), MAGENTA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PfdRender, ::testing::Values(std::pair{480, 320}, std::pair{320, 240}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
+}  // namespace ostra
