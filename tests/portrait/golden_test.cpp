@@ -23,10 +23,14 @@ TEST(Golden, BootPhases) {
   for (auto [t, name] : phases) golden::expect_matches(render_frame(on, t), name);
 }
 
+// Only the upper half is compared, so the picture stays valid as the lower half fills in.
 TEST(Golden, RunningUpperHalf) {
   LoopTimers timers;
   timers.prev_ias = 99.0;
   timers.prev_alt = 2385;
   timers.baro_timer = 4.0;
-  golden::expect_matches(render_frame(state_with(BUSY_STATE), 20.0, timers), "portrait_running");
+  const plat::Image frame = render_frame(state_with(BUSY_STATE), 20.0, timers);
+  plat::Image upper(WIDTH, HEIGHT / 2);
+  upper.blit(frame, 0, 0, plat::Blend::Source);
+  golden::expect_matches(upper, "portrait_running_upper");
 }

@@ -147,6 +147,5 @@ TEST(PortraitE2E, BootsAndDrawsTheStateUnderX) {
   EXPECT_TRUE(same_rgb(img.pixel(150, 297), {240, 240, 240}));   // horizon row at zero pitch
   EXPECT_TRUE(same_rgb(img.pixel(490, 563), {255, 255, 0}));     // off-scale course diamond
   EXPECT_TRUE(same_rgb(img.pixel(10, 545), {32, 32, 32}));       // air data bar
-  EXPECT_TRUE(same_rgb(img.pixel(360, 900), {20, 20, 25}));      // lower half: background so far
   if (!HasFailure()) fs::remove_all(dir);
 }
