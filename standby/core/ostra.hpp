@@ -183,6 +183,16 @@ class Ostra {
   Value afcs(std::string_view field) const;
   // --- end of PFD page elements ----------------------------------------------------------------
 
+  // --- HSI page elements (standby/hsi; the rest are free functions there) -------------------
+  // Plan-view aircraft silhouette: 39 points as fractions of the half-width (x, across) and
+  // half-length (y, nose at -1); the first and last points are the same.
+  static const std::vector<plat::PointF> AC_OUTLINE_N;
+  // Fills the silhouette centred on (cx, cy), half_w and half_h in design units and not
+  // stretched by the rose, then outlines it in black.
+  void _draw_aircraft_plan(plat::Image& canvas, double cx, double cy, double half_w, double half_h,
+                           plat::Color colour = plat::Color(255, 255, 255)) const;
+  // --- end of HSI page elements ---------------------------------------------------------------
+
  private:
   std::filesystem::path config_dir_;
   std::unique_ptr<OstraUI> ui_;

@@ -1,8 +1,25 @@
-// The HSI page; its elements arrive one file each.
+// The HSI page: a heading-up rose stretched into an ellipse, with its pointers, needle and
+// boxes painted in a fixed order so later elements lie over earlier ones.
+#include "standby/core/layout.hpp"
 #include "standby/core/ostra.hpp"
+#include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra {
 
-void Ostra::draw_hsi(plat::Image&) {}
+void Ostra::draw_hsi(plat::Image& canvas) {
+  using namespace hsi;
+  const Rose r = make_rose(displayed_direction(hdg_mode, hdg, trk));
+  draw_rose(canvas, *this, r);
+  draw_bearing_ring(canvas, *this, r);
+  draw_track_pointer(canvas, *this, r);
+  draw_heading_bug(canvas, *this, r);
+  draw_heading_box(canvas, *this, r);
+  draw_bearing_pointers(canvas, *this, r);
+  draw_course_needle(canvas, *this, r);
+  draw_deviation(canvas, *this, r);
+  _draw_aircraft_plan(canvas, r.cx, r.cy, HSI_AC_W, HSI_AC_H, WHITE);
+  draw_centre_texts(canvas, *this, r);
+  draw_corner_boxes(canvas, *this);
+}
 
 }  // namespace ostra

@@ -122,6 +122,9 @@ std::vector<MenuItem> OstraUI::items() const {
   else list.push_back({"pfd", "PFD", "page"});
   if (!pfd && m_.nav_src.starts_with("VLOC")) list.push_back({"crs", "Course", "edit"});
   if (!pfd && m_.obs) list.push_back({"obs", "OBS", "edit"});
+  // Pending messages get their own page, reached from just before Setup so that every
+  // other item keeps its place.
+  if (!m_.messages.empty()) list.push_back({"msg", "Messages", "action"});
   list.push_back({"setup", "Setup", "action"});
   return list;
 }
@@ -134,6 +137,7 @@ std::string OstraUI::value_of(const MenuItem& item) const {
   }
   if (item.id == "crs") return fmt_deg(m_.crs);
   if (item.id == "obs") return fmt_deg(m_.obs.value_or(0.0));
+  if (item.id == "msg") return std::to_string(m_.messages.size());
   return "";
 }
 
@@ -232,6 +236,9 @@ void OstraUI::_press() {
       } else if (item.id == "setup") {
         mode = UIMode::SETUP;
         cursor = 0;
+      } else if (item.id == "msg") {
+        mode = UIMode::MSG;
+        cursor = 0;
       } else if (item.kind == "page") {
         m_.page = item.id == "hsi" ? "HSI" : "PFD";
         m_._page_overridden = true;  // the bridge's page_udp no longer overrides the pilot
@@ -280,8 +287,9 @@ void OstraUI::_hold() {
   }
 }
 
-void OstraUI::draw(plat::Image& /*canvas*/) {
-  // The menu strip, setup page and backlight overlay are drawn in a later change.
+std::string OstraUI::_setup_value(const SetupRow& row) const {
+  const std::string* field = setup_field(m_, row.field);
+  return field ? *field : std::string();
 }
 
 const plat::Font& OstraUI::f_micro() const { return m_.f_micro; }

@@ -16,7 +16,7 @@ class Ostra;
 enum class UIMode { PAGE, MENU, EDIT, SETUP, SETUP_EDIT, LIGHT, MSG };
 
 struct MenuItem {
-  std::string id;     // "back", "hdg", "alt", "hsi", "pfd", "crs", "obs", "setup"
+  std::string id;     // "back", "hdg", "alt", "hsi", "pfd", "crs", "obs", "msg", "setup"
   std::string label;
   std::string kind;   // "action", "edit" or "page"
 };
@@ -26,6 +26,24 @@ struct SetupRow {
   const char* label;
   std::vector<std::string> options;
 };
+
+// Geometry of the overlay views, in pixels at the current layout.
+namespace ui_geom {
+inline constexpr double MENU_H = 52, TILE_H = 42, TILE_GAP = 4;
+inline constexpr int MSG_VIS = 8;        // messages shown at once
+inline constexpr size_t MSG_CHARS = 44;  // characters kept of each message
+double tile_width();                     // design units; widens with the design
+plat::Rect menu_strip(int canvas_w);
+plat::Rect menu_tile(int n, const plat::Rect& strip);
+plat::Rect scroll_track(const plat::Rect& strip, int canvas_w);
+plat::Rect scroll_thumb(const plat::Rect& track, int scroll, int count);
+int setup_first_row(int cursor);         // the first of the five visible setup rows
+plat::Rect setup_row(int n, int canvas_w);
+plat::Rect backlight_box(int canvas_w, int canvas_h);
+int messages_first(int cursor, int count);
+// The first n characters (code points) of UTF-8 text, never splitting one.
+std::string first_chars(std::string_view text, size_t n);
+}  // namespace ui_geom
 
 class OstraUI {
  public:
@@ -43,6 +61,14 @@ class OstraUI {
   std::string _mode_str() const;
   void _report_mode();
   void draw(plat::Image& canvas);        // the overlay of the current state
+
+  // The views draw() chooses from, and the two symbols the views share.
+  void _draw_menu(plat::Image& canvas);
+  void _draw_setup(plat::Image& canvas);
+  void _draw_backlight(plat::Image& canvas);
+  void _draw_messages(plat::Image& canvas);
+  void _draw_back_arrow(plat::Image& canvas, plat::PointF pos);
+  void _draw_thumb(plat::Image& canvas, plat::Rect tile, std::string_view page);
 
   // Fonts of the model at the moment of drawing.
   const plat::Font& f_micro() const;
@@ -69,6 +95,8 @@ class OstraUI {
   // Clamps cursor and scroll to a menu list of n items; returns the clamped cursor.
   int _limit_menu(int n);
   void _send(std::string_view key, std::string_view value);
+  void _draw_tile(plat::Image& canvas, plat::Rect tile, const MenuItem& item, bool editing);
+  std::string _setup_value(const SetupRow& row) const;  // the row's field as text
 
   Ostra& m_;
 };

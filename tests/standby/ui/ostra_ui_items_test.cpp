@@ -92,6 +92,23 @@ TEST_F(OstraUIItems, ValueTexts) {
   }
 }
 
+// Pending messages add an item just before Setup; every other item keeps its place.
+TEST_F(OstraUIItems, MessagesItemOnlyWhileMessagesArePending) {
+  m().messages = {"LOW FUEL", "CHECK GEAR"};
+  EXPECT_EQ(ids(m().ui().items()), (std::vector<std::string>{"back", "hdg", "alt", "pfd", "msg", "setup"}));
+  m().nav_src = "VLOC1";
+  m().obs = 1.0;
+  const auto items = m().ui().items();
+  EXPECT_EQ(ids(items), (std::vector<std::string>{"back", "hdg", "alt", "pfd", "crs", "obs", "msg", "setup"}));
+  EXPECT_EQ(items[6].label, "Messages");
+  EXPECT_EQ(items[6].kind, "action");
+  EXPECT_EQ(m().ui().value_of(items[6]), "2");  // how many are waiting
+  m().page = "PFD";
+  EXPECT_EQ(ids(m().ui().items()), (std::vector<std::string>{"back", "hdg", "alt", "hsi", "msg", "setup"}));
+  m().messages.clear();
+  EXPECT_EQ(ids(m().ui().items()), (std::vector<std::string>{"back", "hdg", "alt", "hsi", "setup"}));
+}
+
 TEST_F(OstraUIItems, SetupRows) {
   const auto& rows = OstraUI::SETUP_ROWS;
   ASSERT_EQ(rows.size(), 5u);

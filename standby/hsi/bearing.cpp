@@ -1,0 +1,33 @@
+// Bearing ring and the two bearing pointers (pointer 1 with a filled head, 2 outlined).
+#include <algorithm>
+
+#include "standby/core/layout.hpp"
+#include "standby/hsi/hsi_elements.hpp"
+
+namespace ostra::hsi {
+
+namespace {
+
+void draw_pointer(plat::Image& canvas, const Rose& r, double b, bool filled) {
+  const int w = std::max(2, S(2));
+  canvas.line(r.polar(b, 88), r.polar(b, 66), CYAN, w);
+  canvas.line(r.polar(b + 180, 88), r.polar(b + 180, 66), CYAN, w);
+  const Tri head = bearing_head(r, b);
+  if (filled) canvas.polygon(head, CYAN);
+  else canvas.polygon_outline(head, CYAN, std::max(1, S(1)));
+}
+
+}  // namespace
+
+void draw_bearing_ring(plat::Image& canvas, const Ostra& m, const Rose& r) {
+  if (source_off(m.brg1) && source_off(m.brg2)) return;
+  const double rx = SF(HSI_RING_R * r.kx), ry = SF(HSI_RING_R * r.ky);
+  canvas.ellipse({r.cx - rx, r.cy - ry}, 2 * rx, 2 * ry, WHITE, std::max(1, S(1)));
+}
+
+void draw_bearing_pointers(plat::Image& canvas, const Ostra& m, const Rose& r) {
+  if (!source_off(m.brg1) && m.brg1_deg) draw_pointer(canvas, r, *m.brg1_deg, true);
+  if (!source_off(m.brg2) && m.brg2_deg) draw_pointer(canvas, r, *m.brg2_deg, false);
+}
+
+}  // namespace ostra::hsi
