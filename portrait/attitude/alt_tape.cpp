@@ -89,6 +89,11 @@ void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font&
     screen.line({double(rect.x), y}, {rect.x + (major ? major_len : minor_len), y}, WHITE, major ? 2 : 1);
     if (major) blit_alt_tape_label(screen, rect.x + major_len + 8, y, v, font_h, font_th, WHITE);
   }
+  if (DEBUG_TAPE_RECTS) {
+    screen.rect_outline(rect, DBG_VISIBLE, 1);
+    // Ticks are drawn up to 100 pixels beyond the tape so that labels roll in whole.
+    screen.rect_outline({rect.x, rect.y - 100, rect.w, rect.h + 200}, DBG_MARGIN, 1);
+  }
 }
 
 void draw_alt_bug(plat::Image& screen, Rect rect, double current_alt, double selected_alt, int box_center_y) {

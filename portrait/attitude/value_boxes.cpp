@@ -91,6 +91,10 @@ void draw_ias_box_and_digits(plat::Image& screen, Rect rect, double ias, double 
   screen.push_clip(O);
   digit.draw(screen, c.ones_x, window_top(O), p.ones, O.h);
   screen.pop_clip();
+  if (DEBUG_CLIP_RECTS) {
+    draw_debug_rect(screen, S, {0, 255, 0}, 60);
+    draw_debug_rect(screen, O, {0, 0, 255}, 60);
+  }
 }
 
 void draw_alt_box_and_digits(plat::Image& screen, Rect rect, double alt, double prev_alt, const plat::Font& font_h,
@@ -111,6 +115,10 @@ void draw_alt_box_and_digits(plat::Image& screen, Rect rect, double alt, double 
   screen.push_clip(T);
   tens.draw(screen, c.tens_x, window_top(T), p.tens, T.h);
   screen.pop_clip();
+  if (DEBUG_CLIP_RECTS) {
+    draw_debug_rect(screen, S, {0, 255, 0}, 60);
+    draw_debug_rect(screen, T, {0, 0, 255}, 60);
+  }
 }
 
 }  // namespace pelion

@@ -99,4 +99,9 @@ Rect blit_centred(plat::Image& screen, const plat::Font& font, const std::string
 
 void blend_rect(plat::Image& screen, Rect r, Color rgba) { screen.fill_rect(r, rgba); }
 
+void draw_debug_rect(plat::Image& screen, Rect rect, Color colour, int alpha) {
+  screen.fill_rect(rect, colour.with_alpha(alpha));
+  screen.rect_outline(rect, colour.with_alpha(255), 1);
+}
+
 }  // namespace pelion

@@ -91,6 +91,16 @@ Rect blit_centred_x(plat::Image& screen, const plat::Font& font, const std::stri
 // Centred on the rectangle's centre both ways.
 Rect blit_centred(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, Rect box);
 
+// Debug switches, off in the delivered program: the readout boxes overlay their digit
+// windows, and the altitude tape outlines its rectangle and label margin.
+inline constexpr bool DEBUG_CLIP_RECTS = false;
+inline constexpr bool DEBUG_TAPE_RECTS = false;
+inline constexpr Color DBG_VISIBLE{0, 255, 255};
+inline constexpr Color DBG_MARGIN{255, 255, 0};
+// Blends the rectangle filled with the colour at alpha over the screen, then outlines it
+// 1 pixel wide in the colour.
+void draw_debug_rect(plat::Image& screen, Rect rect, Color colour = {0, 255, 0}, int alpha = 80);
+
 // A rectangle of the given size filled with a colour and blended over the screen.
 void blend_rect(plat::Image& screen, Rect r, Color rgba);
 
