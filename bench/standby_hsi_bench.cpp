@@ -2,6 +2,7 @@
 // heading bug, messages, distance), alone and with the menu strip over it. Reported per
 // frame and as a share of the 33.3 ms budget at 30 frames per second.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +18,14 @@
 namespace {
 
 constexpr double kBudgetMs = 1000.0 / 30.0;
+
+// This thread's CPU time: on a machine shared with builds the wall time also counts the
+// time other programs had the core, so both are reported.
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 void make_busy_hsi(ostra::Ostra& m) {
   m.ui().feedback = nullptr;
@@ -48,19 +57,23 @@ void BM_HsiPage(benchmark::State& state) {
     if (menu) m.command("encoderpress");
     plat::Image canvas(ostra::OSTRA_W, ostra::OSTRA_H);
     m.draw(canvas);  // warm the text caches, as the running instrument has them
-    double total_ms = 0;
+    double total_ms = 0, cpu_ms = 0;
     int frame = 0;
     for (auto _ : state) {
       // The rose turns a little every frame, as in a turn, so nothing is drawn twice alike.
       m.hdg = 47.3 + 0.37 * (frame++ % 100);
       const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = thread_cpu_ms();
       m.draw(canvas);
       benchmark::DoNotOptimize(canvas.data());
+      cpu_ms += thread_cpu_ms() - c0;
       total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["frame_ms"] = benchmark::Counter(total_ms, benchmark::Counter::kAvgIterations);
-    state.counters["budget_share_%"] =
-        benchmark::Counter(total_ms / kBudgetMs * 100.0, benchmark::Counter::kAvgIterations);
+    const auto avg = benchmark::Counter::kAvgIterations;
+    state.counters["frame_ms"] = benchmark::Counter(total_ms, avg);
+    state.counters["budget_share_%"] = benchmark::Counter(total_ms / kBudgetMs * 100.0, avg);
+    state.counters["cpu_frame_ms"] = benchmark::Counter(cpu_ms, avg);
+    state.counters["cpu_budget_share_%"] = benchmark::Counter(cpu_ms / kBudgetMs * 100.0, avg);
     state.SetLabel(std::string(menu ? "with menu strip, " : "") + std::to_string(ostra::OSTRA_W) + "x" +
                    std::to_string(ostra::OSTRA_H) + " canvas");
   }
