@@ -135,6 +135,28 @@ TEST(BugOutline, TwoTabsJoinedAtTheLeft) {
   EXPECT_NEAR(r[0].y, -hw, 1e-9);
 }
 
+TEST(AltitudeReadout, LeadingWindowsTakeNoRoom) {
+  const plat::Rect tape = alt_rect();
+  const AltReadout ro = alt_readout(tape, tape.centery());
+  EXPECT_EQ(ro.box.right(), tape.right());
+  EXPECT_EQ(ro.drum.x, ro.box.right() - S(37));
+  struct Case {
+    double alt;
+    size_t windows;
+  };
+  for (const Case c : {Case{950, 1}, Case{2490, 2}, Case{9990, 3}, Case{-50, 0}, Case{12000, 3}}) {
+    SCOPED_TRACE(c.alt);
+    const AltWindows w = alt_windows(ro, alt_drums(c.alt));
+    ASSERT_EQ(w.windows.size(), c.windows);
+    int cursor = ro.drum.x - S(1);
+    for (const DigitWindow& d : w.windows) {  // right to left, each slot next to the last
+      EXPECT_EQ(d.r.x, cursor - S(14) + S(4));
+      cursor -= S(14) + S(1);
+    }
+    EXPECT_EQ(w.cursor, cursor);
+  }
+}
+
 TEST(Indicators, Limits) {
   EXPECT_DOUBLE_EQ(dev_offset(3), 48);
   EXPECT_DOUBLE_EQ(dev_offset(-3), -48);

@@ -289,6 +289,71 @@ TEST_P(PfdRender, SlipBallAtItsLimitAndTurnBar) {
   EXPECT_NE(px(cx - 2, top + 2), MAGENTA);
 }
 
+TEST_P(PfdRender, VerticalSpeedBarPointerAndReference) {
+  const plat::Rect r{S(VSI_X), S(21), S(VSI_W), S(194)};
+  const int cy = r.centery();
+  const double ax = r.x + S(11);  // inside the pointer, left of the ticks
+  m().vsi = 40;  // too small to show: no bar, pointer at the centre
+  draw();
+  EXPECT_EQ(count(canvas, r, MAGENTA, 0), 0);
+  EXPECT_EQ(px(ax, cy), WHITE);
+  m().vsi = 2000;  // beyond full scale: bar end and pointer at the 1400 mark
+  m().vs_ref = -500;
+  draw();
+  const double y1400 = cy - SF(97);
+  EXPECT_EQ(px(r.x + S(14) + 1, y1400 + S(10)), MAGENTA);  // below the pointer
+  EXPECT_EQ(px(r.x + S(14) + 1, cy - 2), MAGENTA);
+  EXPECT_NE(px(r.x + S(14) + 1, y1400 - 3), MAGENTA);
+  EXPECT_EQ(px(ax, y1400), WHITE);
+  EXPECT_EQ(px(r.right() - S(2), cy + SF(97 * 5 / 14.0)), CYAN);
+  // Without air data neither bar nor pointer, and both readouts show amber dashes.
+  m().air_valid = false;
+  draw();
+  EXPECT_EQ(count(canvas, r, MAGENTA, 0), 0);
+  EXPECT_NE(px(ax, y1400), WHITE);
+  const pfd::AltReadout ro = pfd::alt_readout(pfd::alt_rect(), pfd::alt_rect().centery());
+  expect_text(m().f_med, "-----", AMBER, {ro.box.x + ro.box.w / 2.0, ro.box.y + ro.box.h / 2.0}, Anchor::Center);
+  const pfd::AsiReadout ao = pfd::asi_readout(pfd::asi_rect(), pfd::asi_rect().centery());
+  expect_text(m().f_med, "---", AMBER, {ao.drum.x + ao.drum.w / 2.0, ao.box.y + ao.box.h / 2.0}, Anchor::Center);
+}
+
+TEST_P(PfdRender, TrackModeFollowsTheTrack) {
+  m().hdg = 90;
+  m().trk = 100;
+  m().sel_hdg = 105;
+  m().hdg_mode = "TRK";
+  draw();
+  const plat::Rect tape = pfd::hdg_rect();
+  const double bottom = tape.bottom();
+  const plat::Rect box = pfd::hdg_box_rect(tape);
+  expect_text(m().f_hdg, "100", WHITE, {box.x + box.w / 2.0, box.y + box.h / 2.0 + 5}, Anchor::Center);
+  EXPECT_EQ(px(tape.centerx() + SF(30) - SF(8), bottom - SF(3)), MAGENTA);  // bug, in magenta
+  // The track pointer sits under the heading box's pointer; in heading mode it shows.
+  EXPECT_EQ(count(canvas, {tape.centerx() + S(60) - S(4), tape.bottom() - S(8), S(8), S(6)}, MAGENTA), 0);
+  m().hdg_mode = "HDG";
+  m().sel_hdg = 95;
+  draw();
+  EXPECT_EQ(px(tape.centerx() + SF(60), bottom - SF(4)), MAGENTA);
+  EXPECT_EQ(px(tape.centerx() + SF(30) - SF(8), bottom - SF(3)), CYAN);
+}
+
+// Values so large that adding one tape step no longer changes them must still give a
+// frame: every scale loop is bounded by its count, not only by the value it steps.
+TEST_P(PfdRender, AbsurdValuesStillDrawAFrame) {
+  m().update(0, Value::parse(R"({"pitch": 1e300, "roll": -1e300, "ias": 1e300, "alt": -1e300,
+    "vsi": 1e300, "hdg": 1e300, "trk": -1e300, "sel_alt": 1e300, "sel_hdg": -1e300, "gs": 1e300,
+    "fd_on": true, "fd_pitch": -1e300, "slip": 1e300, "turn_rate": -1e300, "gsi": 1e300, "cdi": -1e300})"));
+  m()._ias_smooth = m().ias;
+  m()._ias_trend = 1e300;
+  m()._alt_trend = -1e300;
+  draw();
+  const pfd::AsiReadout ro = pfd::asi_readout(pfd::asi_rect(), pfd::asi_rect().centery());
+  EXPECT_EQ(px(ro.box.x + 3, ro.box.y + 3), RED);  // far above VNE
+  m().update(0, Value::parse(R"({"ias": 1e17, "alt": 1e17})"));
+  m()._ias_smooth = m().ias;
+  draw();
+}
+
 INSTANTIATE_TEST_SUITE_P(Panels, PfdRender, ::testing::Values(std::pair{480, 320}, std::pair{320, 240}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
