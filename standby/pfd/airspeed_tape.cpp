@@ -86,6 +86,30 @@ namespace ostra {
 
 using namespace pfd;
 
+namespace {
+
+// The pointer-shaped readout: red at VNE, amber dashes without air data, else the drums.
+void draw_asi_readout(const Ostra& m, plat::Image& canvas, const AsiReadout& ro, double v_ias, double vne) {
+  canvas.polygon(ro.outline, m.ias >= vne ? RED : BLACK);
+  canvas.polygon_outline(ro.outline, WHITE, thin());
+  const double drum_cx = ro.drum.x + ro.drum.w / 2.0, box_cy = ro.box.y + ro.box.h / 2.0;
+  if (!m.air_valid) {
+    blit_txt(canvas, m.f_med, "---", AMBER, {drum_cx, box_cy});
+    return;
+  }
+  const Color colour = v_ias + m._ias_trend >= vne ? YELLOW : WHITE;
+  const AsiDrums d = asi_drums(v_ias);
+  if (d.show_tens) _draw_roll_digit(canvas, asi_tens_window(ro), d.tens_base, d.tens_off, m.f_box, colour);
+  if (d.show_hund) _draw_roll_digit(canvas, asi_hund_window(ro), d.hund_base, d.hund_off, m.f_box, colour, true);
+  const plat::Rect clip{ro.drum.x + S(3) / 2, ro.drum.y + S(4) / 2, ro.drum.w - S(3), ro.drum.h - S(4)};
+  canvas.push_clip(clip);
+  for (const DrumRow& r : asi_units_rows(d.units_base, d.units_off))
+    blit_txt(canvas, m.f_box, r.text, colour, {drum_cx, box_cy + SF(r.dy)});
+  canvas.pop_clip();
+}
+
+}  // namespace
+
 void Ostra::_draw_asi_tape(plat::Image& canvas) {
   const plat::Rect rect = asi_rect();
   const int cy = rect.centery(), right = rect.right();
@@ -124,23 +148,7 @@ void Ostra::_draw_asi_tape(plat::Image& canvas) {
   }
   canvas.pop_clip();
 
-  const AsiReadout ro = asi_readout(rect, cy);
-  canvas.polygon(ro.outline, ias >= vne ? RED : BLACK);
-  canvas.polygon_outline(ro.outline, WHITE, thin());
-  const double drum_cx = ro.drum.x + ro.drum.w / 2.0, box_cy = ro.box.y + ro.box.h / 2.0;
-  if (!air_valid) {
-    blit_txt(canvas, f_med, "---", AMBER, {drum_cx, box_cy});
-    return;
-  }
-  const Color colour = v_ias + _ias_trend >= vne ? YELLOW : WHITE;
-  const AsiDrums d = asi_drums(v_ias);
-  if (d.show_tens) _draw_roll_digit(canvas, asi_tens_window(ro), d.tens_base, d.tens_off, f_box, colour);
-  if (d.show_hund) _draw_roll_digit(canvas, asi_hund_window(ro), d.hund_base, d.hund_off, f_box, colour, true);
-  const plat::Rect clip{ro.drum.x + S(3) / 2, ro.drum.y + S(4) / 2, ro.drum.w - S(3), ro.drum.h - S(4)};
-  canvas.push_clip(clip);
-  for (const DrumRow& r : asi_units_rows(d.units_base, d.units_off))
-    blit_txt(canvas, f_box, r.text, colour, {drum_cx, box_cy + SF(r.dy)});
-  canvas.pop_clip();
+  draw_asi_readout(*this, canvas, asi_readout(rect, cy), v_ias, vne);
 }
 
 }  // namespace ostra

@@ -80,6 +80,29 @@ namespace ostra {
 
 using namespace pfd;
 
+namespace {
+
+// The readout box: digit windows right to left, the minus sign, then the 20-foot drum.
+void draw_alt_readout(const Ostra& m, plat::Image& canvas, const AltReadout& ro) {
+  canvas.polygon(ro.outline, BLACK);
+  canvas.polygon_outline(ro.outline, WHITE, thin());
+  const double box_cy = ro.box.y + ro.box.h / 2.0;
+  if (!m.air_valid) {
+    blit_txt(canvas, m.f_med, "-----", AMBER, {ro.box.x + ro.box.w / 2.0, box_cy});
+    return;
+  }
+  const AltDrums d = alt_drums(m.alt);
+  const AltWindows w = alt_windows(ro, d);
+  for (const DigitWindow& dw : w.windows) _draw_roll_digit(canvas, dw.r, dw.base, dw.off, m.f_drum);
+  if (d.negative) blit_txt(canvas, m.f_drum, "-", WHITE, {double(w.cursor - S(4)), box_cy}, plat::Anchor::MidRight);
+  canvas.push_clip(ro.drum);
+  const double dcx = ro.drum.x + ro.drum.w / 2.0, dcy = ro.drum.y + ro.drum.h / 2.0;
+  for (const DrumRow& r : alt_twenty_rows(d.B, d.o)) blit_txt(canvas, m.f_drum, r.text, WHITE, {dcx, dcy + SF(r.dy)});
+  canvas.pop_clip();
+}
+
+}  // namespace
+
 void Ostra::_draw_alt_tape(plat::Image& canvas) {
   const plat::Rect rect = alt_rect();
   const int cy = rect.centery(), left = rect.x;
@@ -102,23 +125,7 @@ void Ostra::_draw_alt_tape(plat::Image& canvas) {
   }
   canvas.pop_clip();
 
-  const AltReadout ro = alt_readout(rect, cy);
-  canvas.polygon(ro.outline, BLACK);
-  canvas.polygon_outline(ro.outline, WHITE, thin());
-  const double box_cy = ro.box.y + ro.box.h / 2.0;
-  if (!air_valid) {
-    blit_txt(canvas, f_med, "-----", AMBER, {ro.box.x + ro.box.w / 2.0, box_cy});
-  } else {
-    const AltDrums d = alt_drums(alt);
-    const AltWindows w = alt_windows(ro, d);
-    for (const DigitWindow& dw : w.windows) _draw_roll_digit(canvas, dw.r, dw.base, dw.off, f_drum);
-    if (d.negative)
-      blit_txt(canvas, f_drum, "-", WHITE, {double(w.cursor - S(4)), box_cy}, plat::Anchor::MidRight);
-    canvas.push_clip(ro.drum);
-    const double dcx = ro.drum.x + ro.drum.w / 2.0, dcy = ro.drum.y + ro.drum.h / 2.0;
-    for (const DrumRow& r : alt_twenty_rows(d.B, d.o)) blit_txt(canvas, f_drum, r.text, WHITE, {dcx, dcy + SF(r.dy)});
-    canvas.pop_clip();
-  }
+  draw_alt_readout(*this, canvas, alt_readout(rect, cy));
 
   const plat::Rect bb = baro_box(canvas.width());
   canvas.fill_rect(bb, BLACK);
