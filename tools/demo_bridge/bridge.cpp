@@ -1,0 +1,199 @@
+#include "tools/demo_bridge/bridge.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "platform/udp.hpp"
+#include "tools/demo_bridge/recording.hpp"
+#include "tools/demo_bridge/scenario.hpp"
+#include "tools/demo_bridge/wire.hpp"
+
+namespace demo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* LOOPBACK = "127.0.0.1";
+
+void say(const std::string& line) { std::cout << "[demo-bridge] " << line << std::endl; }
+
+std::string seconds(double t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f s", t);
+  return buf;
+}
+
+}  // namespace
+
+struct Listener::Shared {
+  std::mutex lock;
+  std::vector<Incoming> queue;
+  std::atomic<bool> running{true};
+};
+
+Listener::Listener(Incoming::Kind kind, int port) : shared_(std::make_shared<Shared>()) {
+  plat::UdpSocket sock;
+  bound_ = sock.valid() && sock.bind(LOOPBACK, static_cast<uint16_t>(port));
+  if (!bound_) {
+    error_ = sock.error();
+    return;
+  }
+  // The time-out only bounds how long stopping takes; it costs two wake-ups a second.
+  sock.set_recv_timeout(0.5);
+  thread_ = std::thread([kind, sh = shared_, s = std::move(sock)]() mutable {
+    while (sh->running.load()) {
+      auto r = s.recv(4096);
+      if (r.status == plat::UdpSocket::RecvStatus::Error) break;
+      if (r.status != plat::UdpSocket::RecvStatus::Ok) continue;
+      std::lock_guard<std::mutex> g(sh->lock);
+      sh->queue.push_back({kind, std::move(r.data)});
+    }
+  });
+}
+
+Listener::~Listener() {
+  shared_->running = false;
+  if (thread_.joinable()) thread_.join();
+}
+
+std::vector<Incoming> Listener::take() {
+  std::lock_guard<std::mutex> g(shared_->lock);
+  return std::exchange(shared_->queue, {});
+}
+
+namespace {
+
+// Everything one run holds: the sockets, the listeners, the recording and the clock.
+class Session {
+ public:
+  Session(const Options& o, const std::atomic<bool>& stop)
+      : o_(o), stop_(stop), feedback_(Incoming::Feedback, o.feedback_port), reports_(Incoming::Report, o.report_port) {
+    for (const Listener* l : {&feedback_, &reports_}) {
+      if (!l->listening()) say("cannot listen for " + std::string(l == &feedback_ ? "feedback" : "reports") + ": " + l->error());
+    }
+    if (o.record) recorder_.emplace(*o.record);
+  }
+
+  bool recording_ok() const { return !recorder_ || recorder_->ok(); }
+  bool wanted(const std::string& dest) const { return o_.only.empty() || o_.only == dest; }
+  double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+  bool over(double t) const { return stop_.load() || (o_.duration > 0.0 && t >= o_.duration); }
+
+  // Sleeps until t seconds after the start, or until the run is over; false when it is.
+  bool sleep_until(double t) {
+    while (true) {
+      const double now_s = now();
+      if (over(now_s)) return false;
+      if (now_s >= t) return true;
+      // Short slices, so Ctrl+C and --duration are honoured while a replay waits long.
+      const double nap = std::min(t - now_s, 0.1);
+      std::this_thread::sleep_for(std::chrono::duration<double>(nap));
+    }
+  }
+
+  void send(double t, const std::string& dest, const std::string& payload) {
+    const int port = dest == "standby" ? o_.standby_port : o_.portrait_port;
+    if (!out_.send_to(LOOPBACK, static_cast<uint16_t>(port), payload) && !send_failed_) {
+      send_failed_ = true;
+      say("send to " + dest + " failed: " + out_.error());
+    }
+    if (recorder_) recorder_->write({t, dest, payload});
+  }
+
+  // Prints what the instrument sent back; the feedback goes to `apply` when given.
+  template <class Apply>
+  void drain(double t, Apply&& apply) {
+    for (auto* l : {&feedback_, &reports_}) {
+      for (const auto& in : l->take()) {
+        const bool fb = in.kind == Incoming::Feedback;
+        const bool target = fb && apply(in.text);
+        say(std::string(fb ? "feedback " : "report ") + in.text + (target ? "  (new target, echoed)" : ""));
+        if (recorder_) recorder_->note(t, std::string(fb ? "feedback " : "report ") + in.text);
+      }
+    }
+  }
+  void note(double t, const std::string& what) {
+    if (recorder_) recorder_->note(t, what);
+  }
+
+ private:
+  const Options& o_;
+  const std::atomic<bool>& stop_;
+  Listener feedback_;
+  Listener reports_;
+  plat::UdpSocket out_;
+  std::optional<Recorder> recorder_;
+  Clock::time_point start_ = Clock::now();
+  bool send_failed_ = false;
+};
+
+int fly(const Options& o, Session& s) {
+  Scenario flight;
+  StandbyEncoder standby(o.json);
+  const double period = 1.0 / o.rate;
+  Phase shown = flight.phase();
+  say("phase " + std::string(phase_name(shown)) + " at 0.0 s");
+  double last = 0.0;
+  for (long tick = 0;; ++tick) {
+    // Ticks fall on a fixed grid; after a stall (a suspended process) it starts afresh.
+    double due = tick * period;
+    if (s.now() - due > 1.0) {
+      tick = static_cast<long>(s.now() / period);
+      due = tick * period;
+    }
+    if (!s.sleep_until(due)) break;
+    const double t = s.now();
+    s.drain(t, [&](const std::string& text) { return flight.apply_feedback(text); });
+    flight.advance(t - last, o.speed);
+    last = t;
+    if (flight.phase() != shown) {
+      shown = flight.phase();
+      say("phase " + std::string(phase_name(shown)) + " at " + seconds(t));
+      s.note(t, std::string("phase ") + phase_name(shown));
+    }
+    const Values events = flight.take_events();
+    if (s.wanted("standby")) {
+      for (const auto& d : standby.encode(flight.standby(), events, t)) s.send(t, "standby", d);
+    }
+    if (s.wanted("portrait")) s.send(t, "portrait", portrait_form(flight.portrait()));
+  }
+  return 0;
+}
+
+int replay(const Options& o, Session& s) {
+  std::ifstream in(*o.replay, std::ios::binary);
+  std::string error;
+  const auto datagrams = parse_recording(in, &error);
+  if (!datagrams) {
+    std::cerr << "demo-bridge: error: " << *o.replay << ": " << error << std::endl;
+    return 2;
+  }
+  say("replaying " + std::to_string(datagrams->size()) + " datagrams from " + *o.replay);
+  for (const auto& d : *datagrams) {
+    if (!s.wanted(d.dest)) continue;
+    if (!s.sleep_until(d.t)) break;
+    s.drain(s.now(), [](const std::string&) { return false; });
+    // Sent with the time it was recorded at, so a recording of a replay matches its source.
+    s.send(d.t, d.dest, d.payload);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_bridge(const Options& o, const std::atomic<bool>& stop) {
+  Session s(o, stop);
+  if (!s.recording_ok()) {
+    std::cerr << "demo-bridge: error: cannot write " << *o.record << std::endl;
+    return 1;
+  }
+  say("standby 127.0.0.1:" + std::to_string(o.standby_port) + (o.json ? " (JSON)" : " (KEY=VALUE)") +
+      ", portrait 127.0.0.1:" + std::to_string(o.portrait_port) + ", feedback on " + std::to_string(o.feedback_port) +
+      ", reports on " + std::to_string(o.report_port));
+  return o.replay ? replay(o, s) : fly(o, s);
+}
+
+}  // namespace demo

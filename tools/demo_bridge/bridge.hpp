@@ -1,0 +1,45 @@
+#pragma once
+// The running bridge: flies (or replays) and sends at a steady rate, sleeping in between,
+// while two listener threads gather the standby instrument's feedback and reports.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/demo_bridge/options.hpp"
+
+namespace demo {
+
+struct Incoming {
+  enum Kind { Feedback, Report } kind;
+  std::string text;
+};
+
+// A thread that waits for datagrams on one loopback port and queues them.
+class Listener {
+ public:
+  Listener(Incoming::Kind kind, int port);
+  ~Listener();   // stops the thread and waits for it (a fraction of a second at most)
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  bool listening() const { return bound_; }
+  const std::string& error() const { return error_; }
+  std::vector<Incoming> take();
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+  std::thread thread_;
+  bool bound_ = false;
+  std::string error_;
+};
+
+// Runs until --duration has passed, the recording is played out, or `stop` turns true.
+// Returns the process exit status.
+int run_bridge(const Options& opts, const std::atomic<bool>& stop);
+
+}  // namespace demo

@@ -1,0 +1,67 @@
+#include "tools/demo_bridge/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iostream>
+
+namespace demo {
+
+namespace {
+
+// Ports listened on may be 0: any free port, where nothing will be heard.
+void add_port(CLI::App& app, const char* name, int& port, const char* what, int lowest) {
+  app.add_option(name, port, std::string(what) + " (default " + std::to_string(port) + ")")
+      ->type_name("PORT")
+      ->check(CLI::Range(lowest, 65535));
+}
+
+}  // namespace
+
+ParseResult parse_options(int argc, const char* const* argv) {
+  ParseResult r;
+  Options& o = r.opts;
+  CLI::App app{"A synthetic flight for VantrelOstra and PelionPFD, sent over loopback UDP.", "demo-bridge"};
+  add_port(app, "--standby-port", o.standby_port, "UDP port VantrelOstra listens on", 1);
+  add_port(app, "--feedback-port", o.feedback_port, "UDP port to hear VantrelOstra's feedback on; 0 any free port", 0);
+  add_port(app, "--report-port", o.report_port, "UDP port to hear VantrelOstra's monitor reports on; 0 any free port", 0);
+  add_port(app, "--portrait-port", o.portrait_port, "UDP port PelionPFD listens on", 1);
+  auto* rate = app.add_option("--rate", o.rate, "datagrams per second to each instrument (default 30)")
+                   ->type_name("HZ")
+                   ->check(CLI::Range(0.1, 1000.0));
+  app.add_option("--duration", o.duration, "stop after this many seconds; 0 runs for ever (default 0)")
+      ->type_name("S")
+      ->check(CLI::NonNegativeNumber);
+  auto* speed = app.add_option("--speed", o.speed,
+                               "fly the flight this many times faster than the clock; the instruments' "
+                               "power-up always takes its real time (default 1)")
+                    ->type_name("X")
+                    ->check(CLI::Range(0.1, 100.0));
+  app.add_option("--only", o.only, "send to one instrument only")
+      ->type_name("standby|portrait")
+      ->check(CLI::IsMember({"standby", "portrait"}));
+  auto* json = app.add_flag("--json", o.json, "send the standby instrument JSON objects instead of KEY=VALUE");
+  app.add_option("--record", o.record, "write every datagram sent, with its time and destination, to FILE")
+      ->type_name("FILE");
+  auto* replay = app.add_option("--replay", o.replay, "send the datagrams of a recording instead of flying")
+                     ->type_name("FILE")
+                     ->check(CLI::ExistingFile);
+  replay->excludes(rate)->excludes(speed)->excludes(json);
+  try {
+    app.parse(argc, argv);
+    // Recording over the file being played would empty it before it is read.
+    if (o.record && o.replay &&
+        std::filesystem::weakly_canonical(*o.record) == std::filesystem::weakly_canonical(*o.replay)) {
+      throw CLI::ValidationError("--record", "must not name the file given to --replay");
+    }
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help() << std::flush;
+    r.exit_code = 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "demo-bridge: error: " << e.what() << "\n"
+              << "usage: demo-bridge [options]  (see --help)" << std::endl;
+    r.exit_code = 2;
+  }
+  return r;
+}
+
+}  // namespace demo

@@ -1,0 +1,42 @@
+#pragma once
+// The datagrams: KEY=VALUE pairs or a JSON object for the standby instrument, "|"-separated
+// key=value pairs for the portrait display.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/demo_bridge/scenario.hpp"
+
+namespace demo {
+
+// The KEY=VALUE key of a standby model field, or nullptr for a field that only the JSON
+// form reaches (by its own name).
+const char* standby_key(std::string_view field);
+// The portrait keys whose values the display reads as whole numbers.
+bool portrait_int_key(std::string_view key);
+
+// A real number in its shortest plain form: 3000, 118.5, -0.25 (never an exponent).
+std::string format_number(double x);
+
+// "KEY=VALUE;..." of the fields that have a key, in order; the others are left out.
+std::string standby_kv(const Values& v);
+// A JSON object of the given fields by their own names.
+std::string standby_json(const Values& v);
+// "key=value|..." for the portrait display.
+std::string portrait_form(const Values& v);
+
+// Turns each tick's values into the standby datagrams. In the KEY=VALUE form the fields
+// that have no key travel in a small JSON datagram beside it, sent when it changes, when
+// it carries an event, and once a second for an instrument that starts late.
+class StandbyEncoder {
+ public:
+  explicit StandbyEncoder(bool json) : json_(json) {}
+  std::vector<std::string> encode(const Values& values, const Values& events, double now_s);
+
+ private:
+  bool json_;
+  Values last_extra_;
+  double extra_at_ = -1e9;
+};
+
+}  // namespace demo
