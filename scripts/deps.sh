@@ -3,7 +3,7 @@
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcairo2-dev libfontconfig-dev
-  libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-liberation2
   xvfb xauth x11-apps imagemagick openssl

@@ -8,6 +8,7 @@
 #include "platform/text.hpp"
 #include "platform/window.hpp"
 #include "portrait/core/frame.hpp"
+#include "portrait/navmap/navdata.hpp"
 
 namespace pelion {
 
@@ -60,7 +61,8 @@ int run_window(const Options& opts) {
   }
   plat::FramePacer pacer(FPS);
   const Fonts fonts = load_fonts();
-  // Panel placement and the nav data load join set-up here once they exist.
+  // Panel placement joins set-up here once it exists.
+  regional_waypoints() = load_regional_waypoints();
 
   const Layout layout = make_layout();
   plat::Image canvas(WIDTH, HEIGHT);

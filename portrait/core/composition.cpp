@@ -13,6 +13,9 @@
 #include "portrait/attitude/horizon_symbol.hpp"
 #include "portrait/attitude/roll_pointer.hpp"
 #include "portrait/core/frame.hpp"
+#include "portrait/navmap/nav_map.hpp"
+
+#include <algorithm>
 
 namespace pelion {
 
@@ -87,6 +90,25 @@ void oas_content(Frame& f) {
 void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
 void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
 void glideslope(Frame& f) { draw_glideslope(f.screen, f.L.att_rect, f.s.num("gs_norm")); }
+double map_range(const Frame& f) { return map_range_nm(f.s.whole("map_range_index")); }
+void nav_map(Frame& f) {
+  const State& s = f.s;
+  const long long declutter = s.whole("decltr_level");
+  draw_nav_map(f.screen, f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
+               s.num("aircraft_lon"), map_range(f), regional_waypoints(), font_nav_map(), f.L.screen_rect,
+               declutter >= 2, declutter >= 3, declutter >= 1);
+}
+void fms_route(Frame& f) {
+  const State& s = f.s;
+  draw_fms_route(f.screen, f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
+                 s.num("aircraft_lon"), map_range(f), s.route("fms_waypoints"), s.whole("fms_active_wp"),
+                 f.fonts.font_small, f.L.screen_rect);
+}
+// The full-rose radius in both presentations: in arc mode the ring keeps its size.
+void range_labels(Frame& f) {
+  const int full_rose_radius = trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37);
+  draw_range_labels(f.screen, f.hsi.rose_rect, full_rose_radius, map_range(f), f.L.screen_rect);
+}
 
 }  // namespace
 
@@ -110,9 +132,9 @@ const std::vector<CompositionStep>& composition() {
       {"draw_bank_scale", always, bank_scale},
       {"draw_cdi", cdi_shown, cdi},
       {"draw_glideslope", gs_shown, glideslope},
-      {"draw_nav_map", always, nullptr},
-      {"draw_fms_route", always, nullptr},
-      {"draw_range_labels", always, nullptr},
+      {"draw_nav_map", always, nav_map},
+      {"draw_fms_route", always, fms_route},
+      {"draw_range_labels", always, range_labels},
       {"draw_hsi_fixed_45_markers", full_rose_hsi, nullptr},
       {"draw_hsi_rose", hsi_shown, nullptr},
       {"draw_solid_needle", left_needle_shown, nullptr},

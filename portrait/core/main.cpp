@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "portrait/core/app.hpp"
+#include "portrait/navmap/fetch.hpp"
 
 int main(int argc, char** argv) {
   pelion::Options opts;
@@ -15,8 +16,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 65535));
   CLI11_PARSE(app, argc, argv);
 
-  // The nav data fetch comes first here once the map exists. The listener starts before
-  // the window opens and lives as long as the process.
+  // Missing nav data files are fetched before anything else starts. The listener starts
+  // before the window opens and lives as long as the process.
+  pelion::download_ourairports_data();
   std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
   return pelion::main(opts);
 }

@@ -116,7 +116,9 @@ TEST(PortraitE2E, BootsAndDrawsTheStateUnderX) {
   ASSERT_TRUE(xvfb) << "no X server could start";
   const uint16_t port = free_udp_port();
   Child pfd({std::string(TEST_BIN_DIR) + "/PelionPFD", "--port", std::to_string(port)},
-            {"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11"}, dir / "pfd.log");
+            {"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11",
+             // Nav data fetches go to a closed loopback port: tests never reach the public mirror.
+             "PELION_NAVDATA_URL=https://127.0.0.1:1/"}, dir / "pfd.log");
 
   // The same state again and again: whichever datagram arrives first switches the power on,
   // and repeats do not restart the boot.

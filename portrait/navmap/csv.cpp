@@ -1,0 +1,72 @@
+#include "portrait/navmap/csv.hpp"
+
+namespace pelion {
+
+CsvReader::CsvReader(std::string_view text) : text_(text) {
+  // A byte-order mark would otherwise become part of the first header name.
+  if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+}
+
+namespace {
+
+// Reads a quoted field starting after its opening quote; stops after the closing quote.
+// Anything between the closing quote and the next separator is kept as written.
+void read_quoted(std::string_view t, size_t& p, std::string& out) {
+  for (;;) {
+    const size_t q = t.find('"', p);
+    if (q == std::string_view::npos) {   // unterminated: the rest of the text is the field
+      out.append(t.substr(p));
+      p = t.size();
+      return;
+    }
+    out.append(t.substr(p, q - p));
+    p = q + 1;
+    if (p < t.size() && t[p] == '"') {
+      out.push_back('"');
+      ++p;
+      continue;
+    }
+    return;
+  }
+}
+
+bool at_line_end(std::string_view t, size_t p) { return p >= t.size() || t[p] == '\n' || t[p] == '\r'; }
+
+void skip_line_end(std::string_view t, size_t& p) {
+  if (p < t.size() && t[p] == '\r') ++p;
+  if (p < t.size() && t[p] == '\n') ++p;
+}
+
+}  // namespace
+
+std::optional<CsvRow> CsvReader::next() {
+  const std::string_view t = text_;
+  while (pos_ < t.size() && (t[pos_] == '\n' || t[pos_] == '\r')) ++pos_;   // blank lines
+  if (pos_ >= t.size()) return std::nullopt;
+  CsvRow row;
+  for (;;) {
+    std::string field;
+    if (pos_ < t.size() && t[pos_] == '"') {
+      ++pos_;
+      read_quoted(t, pos_, field);
+    }
+    while (pos_ < t.size() && t[pos_] != ',' && !at_line_end(t, pos_)) field.push_back(t[pos_++]);
+    row.push_back(std::move(field));
+    if (pos_ < t.size() && t[pos_] == ',') {
+      ++pos_;
+      continue;
+    }
+    skip_line_end(t, pos_);
+    return row;
+  }
+}
+
+CsvHeader::CsvHeader(const CsvRow& names) : names_(names) {}
+
+std::optional<size_t> CsvHeader::find(std::string_view name) const {
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return i;
+  return std::nullopt;
+}
+
+}  // namespace pelion

@@ -1,0 +1,130 @@
+#include "portrait/navmap/nav_map.hpp"
+
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace pelion {
+
+Rect map_area(Rect s) { return {s.x, s.centery(), s.w, s.h / 2}; }
+
+Rect map_test_area(Rect s) {
+  const Rect a = map_area(s);
+  const int m = MAP_TEST_MARGIN;
+  return {a.x - m, a.y - m, a.w + 2 * m, a.h + 2 * m};
+}
+
+bool contains(Rect r, PixelPoint p) { return r.x <= p.x && p.x < r.right() && r.y <= p.y && p.y < r.bottom(); }
+
+const plat::Font& font_nav_map() {
+  static const plat::Font f = load_font(FONT_PATH, HEIGHT * 0.009 * 3);
+  return f;
+}
+
+void draw_vor_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
+  std::array<PointF, 6> hex;
+  for (int i = 0; i < 6; ++i) {
+    const double a = 60.0 * i * M_PI / 180.0;
+    hex[i] = {x + 20 * std::sin(a), y - 20 * std::cos(a)};
+  }
+  screen.polygon_outline(hex, MAP_SYMBOL, 1);
+  screen.circle({double(x), double(y)}, 2, MAP_SYMBOL);
+  const plat::Image& label = font.render(name, MAP_SYMBOL);
+  screen.blit(label, x + 24, y - 24 - label.height());
+}
+
+void draw_ndb_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
+  screen.circle({double(x), double(y)}, 20, MAP_SYMBOL, 1);
+  screen.circle({double(x), double(y)}, 2, MAP_SYMBOL);
+  const plat::Image& label = font.render(name, MAP_SYMBOL);
+  screen.blit(label, x - 20 - label.width() - 2, y - label.height() / 2);
+}
+
+void draw_airport_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
+  screen.circle({double(x), double(y)}, 24, MAP_SYMBOL, 1);
+  screen.line({double(x - 24), double(y)}, {double(x + 24), double(y)}, MAP_SYMBOL, 1);
+  screen.line({double(x), double(y - 24)}, {double(x), double(y + 24)}, MAP_SYMBOL, 1);
+  const plat::Image& label = font.render(name, MAP_SYMBOL);
+  screen.blit(label, x + 26, y - label.height() / 2);
+}
+
+void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
+                  double aircraft_lon, double range_nm, const Waypoints& waypoints, const plat::Font& font,
+                  Rect screen_rect, bool vor_filter, bool ndb_filter, bool airport_filter) {
+  const Rect test = map_test_area(screen_rect);
+  screen.push_clip(map_area(screen_rect));
+  for (const Waypoint& w : waypoints) {
+    const PixelPoint p =
+        latlon_to_hsi_xy(aircraft_lat, aircraft_lon, w.lat, w.lon, heading_deg, rose_rect, roseradius, range_nm);
+    if (!contains(test, p)) continue;
+    if (w.type == "VOR" && vor_filter) draw_vor_symbol(screen, p.x, p.y, w.name, font);
+    else if (w.type == "NDB" && ndb_filter) draw_ndb_symbol(screen, p.x, p.y, w.name, font);
+    else if (w.type == "AIRPORT" && airport_filter) draw_airport_symbol(screen, p.x, p.y, w.name, font);
+  }
+  screen.pop_clip();
+}
+
+RangeLabelGeometry range_label_geometry(Rect s, int radius, int text_w, int text_h) {
+  const int left = s.x + trunc_int(s.w * 0.02);
+  const int bezel_top = s.bottom() - trunc_int(s.w * 0.08);
+  const int h = text_h + 8;
+  return {trunc_int(radius * 0.16), trunc_int(radius * 0.5), {left, bezel_top - 6 - h, text_w + 8, h}};
+}
+
+std::string range_text(double range_nm) { return std::to_string(trunc_int(range_nm)) + "nm"; }
+
+namespace {
+
+// The system's "arialbold" at a size, or the default sans font when there is none.
+const plat::Font& range_font(int px) {
+  static std::map<int, plat::Font> fonts;
+  auto it = fonts.find(px);
+  if (it == fonts.end()) it = fonts.emplace(px, plat::open_font({}, {}, px, "Arial", true)).first;
+  return it->second;
+}
+
+}  // namespace
+
+void draw_range_labels(plat::Image& screen, Rect rose_rect, int radius, double range_nm, Rect screen_rect) {
+  const plat::Font& font = range_font(trunc_int(radius * 0.16));
+  const plat::Image& text = font.render(range_text(range_nm), RANGE_LABEL);
+  const RangeLabelGeometry g = range_label_geometry(screen_rect, radius, text.width(), text.height());
+  screen.circle({double(rose_rect.centerx()), double(rose_rect.centery())}, g.ring_radius, RANGE_RING, 1);
+  screen.rounded_rect(g.box, 4, RANGE_LABEL, 1);
+  screen.blit(text, g.box.x + 4, g.box.y + 4);
+}
+
+Color leg_colour(long long i, long long active) { return i < active - 1 ? ROUTE_BEHIND : ROUTE_AHEAD; }
+Color point_colour(long long i, long long active) { return i < active ? ROUTE_BEHIND : ROUTE_AHEAD; }
+bool point_filled(long long i, long long active) { return i == active; }
+
+Rect route_clip(Rect rose_rect, int roseradius, Rect s) {
+  return {s.x, rose_rect.centery() - roseradius, s.w, s.h};
+}
+
+void draw_fms_route(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
+                    double aircraft_lon, double range_nm, const Route& route, long long active,
+                    const plat::Font& font, Rect screen_rect) {
+  if (route.empty()) return;
+  screen.push_clip(route_clip(rose_rect, roseradius, screen_rect));
+  std::vector<PixelPoint> pts;
+  pts.reserve(route.size());
+  for (const RoutePoint& p : route)
+    pts.push_back(latlon_to_hsi_xy(aircraft_lat, aircraft_lon, p.lat, p.lon, heading_deg, rose_rect, roseradius,
+                                   range_nm));
+  for (size_t i = 0; i + 1 < pts.size(); ++i)
+    screen.line({double(pts[i].x), double(pts[i].y)}, {double(pts[i + 1].x), double(pts[i + 1].y)},
+                leg_colour((long long)i, active), 6);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const long long n = (long long)i;
+    const Color c = point_colour(n, active);
+    const Rect sq{pts[i].x - 5, pts[i].y - 5, 10, 10};
+    if (point_filled(n, active)) screen.fill_rect(sq, c);
+    else screen.rect_outline(sq, c, 1);
+    const plat::Image& label = font.render(route[i].ident, c);
+    screen.blit(label, pts[i].x + 7, pts[i].y - label.height() / 2);
+  }
+  screen.pop_clip();
+}
+
+}  // namespace pelion

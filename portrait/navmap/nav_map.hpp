@@ -1,0 +1,60 @@
+#pragma once
+// The moving map under the HSI: waypoint symbols, the flight plan and the range ring with
+// its label. Heading-up, centred on the rose, scaled so that the range lies on roseradius.
+#include <string>
+
+#include "platform/text.hpp"
+#include "portrait/core/layout.hpp"
+#include "portrait/core/state.hpp"
+#include "portrait/navmap/navdata.hpp"
+#include "portrait/navmap/projection.hpp"
+
+namespace pelion {
+
+inline constexpr Color MAP_SYMBOL{0, 200, 220};
+inline constexpr Color ROUTE_AHEAD{255, 0, 220};
+inline constexpr Color ROUTE_BEHIND{120, 0, 110};
+inline constexpr Color RANGE_RING{60, 60, 60};
+inline constexpr Color RANGE_LABEL{240, 240, 240};
+
+// Symbols are drawn when they fall within this many pixels outside the map area, so a
+// symbol just beyond the edge still shows its clipped part.
+inline constexpr int MAP_TEST_MARGIN = 30;
+
+// The lower half of the screen, and that area grown by MAP_TEST_MARGIN on every side.
+Rect map_area(Rect screen_rect);
+Rect map_test_area(Rect screen_rect);
+// left <= x < right and top <= y < bottom.
+bool contains(Rect r, PixelPoint p);
+
+// The font of the symbol labels, opened on first use (34 px).
+const plat::Font& font_nav_map();
+
+void draw_vor_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font);
+void draw_ndb_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font);
+void draw_airport_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font);
+
+void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
+                  double aircraft_lon, double range_nm, const Waypoints& waypoints, const plat::Font& font,
+                  Rect screen_rect, bool vor_filter, bool ndb_filter, bool airport_filter);
+
+// Range ring and label. radius is the full-rose radius in both HSI presentations.
+struct RangeLabelGeometry {
+  int font_px, ring_radius;
+  Rect box;          // outline; the text's top-left is the box's top-left + (4, 4)
+};
+RangeLabelGeometry range_label_geometry(Rect screen_rect, int radius, int text_w, int text_h);
+std::string range_text(double range_nm);   // "40nm"
+void draw_range_labels(plat::Image& screen, Rect rose_rect, int radius, double range_nm, Rect screen_rect);
+
+// Flight plan colours and fills by position relative to the active point.
+Color leg_colour(long long i, long long active);     // leg from point i to point i + 1
+Color point_colour(long long i, long long active);
+bool point_filled(long long i, long long active);
+// The route is cut off only above the top of the rose.
+Rect route_clip(Rect rose_rect, int roseradius, Rect screen_rect);
+void draw_fms_route(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
+                    double aircraft_lon, double range_nm, const Route& fms_waypoints, long long fms_active_wp,
+                    const plat::Font& font, Rect screen_rect);
+
+}  // namespace pelion

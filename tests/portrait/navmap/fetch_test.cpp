@@ -1,0 +1,133 @@
+// Fetching the nav data files from a local HTTPS server with a certificate trusted for the
+// test only: skipping, downloading, and the failures that must leave no file behind.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "https_server.hpp"
+#include "navmap_support.hpp"
+#include "platform/text.hpp"
+#include "portrait/navmap/fetch.hpp"
+
+using namespace pelion;
+using namespace pelion::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+FetchSettings settings_for(const HttpsServer& server, const fs::path& dir) {
+  FetchSettings s;
+  s.base_url = server.base_url();
+  s.dir = dir;
+  s.ca_file = server.ca_file();
+  s.timeout = 2s;
+  return s;
+}
+
+std::set<std::string> files_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+TEST(Fetch, AllFilesPresentSendsNoRequest) {
+  TempDir tmp;
+  const fs::path dir = tmp / "navdata";
+  fs::create_directories(dir);
+  for (const char* f : {"airports.csv", "navaids.csv", "runways.csv"}) write_file(dir / f, "old");
+  HttpsServer server({}, tmp / "cert.pem");
+  CaptureStdout out;
+  download_ourairports_data(settings_for(server, dir));
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] airports.csv already exists, skipping.",
+                                                   "[NavData] navaids.csv already exists, skipping.",
+                                                   "[NavData] runways.csv already exists, skipping."}));
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(read_file(dir / "navaids.csv"), "old");   // never refreshed
+}
+
+TEST(Fetch, MissingFilesAreFetchedIntoANewFolder) {
+  TempDir tmp;
+  const fs::path dir = tmp / "deep" / "navdata";
+  write_file(tmp / "unused", "");
+  const std::string airports(1500, 'a'), runways(2048, 'r');
+  const std::string navaids = "ident,type\n\"Zürich\",VOR\r\n";
+  HttpsServer server({{"/mirror/ourairports-data/airports.csv", {200, airports}},
+                      {"/mirror/ourairports-data/navaids.csv", {200, navaids}},
+                      {"/mirror/ourairports-data/runways.csv", {200, runways}}},
+                     tmp / "cert.pem");
+  FetchSettings s = settings_for(server, dir);
+  s.base_url += "mirror";   // no trailing slash: one is added
+  CaptureStdout out;
+  download_ourairports_data(s);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                             "[NavData] Downloading airports.csv...", "[NavData] airports.csv saved (1 KB)",
+                             "[NavData] Downloading navaids.csv...", "[NavData] navaids.csv saved (0 KB)",
+                             "[NavData] Downloading runways.csv...", "[NavData] runways.csv saved (2 KB)"}));
+  EXPECT_EQ(read_file(dir / "airports.csv"), airports);
+  EXPECT_EQ(read_file(dir / "navaids.csv"), navaids);   // byte for byte
+  EXPECT_EQ(files_in(dir), (std::set<std::string>{"airports.csv", "navaids.csv", "runways.csv"}));
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[0].path, "/mirror/ourairports-data/airports.csv");
+  for (const auto& r : reqs) EXPECT_EQ(r.user_agent, "Vantrel-Pelion/1.0");
+}
+
+// Each failure prints its line, leaves neither the file nor a partial copy, and the fetch
+// goes on with the next file.
+TEST(Fetch, FailuresLeaveNoFileAndTheNextFileIsStillFetched) {
+  struct Case {
+    const char* what;
+    Reply reply;
+    bool refused;
+    const char* error_has;
+  } cases[] = {
+      {"404", {404, "gone"}, false, "404"},
+      {"time-out", {200, std::string(4000, 'n'), Reply::Mode::Stall}, false, "timed out"},
+      {"body cut short", {200, std::string(100000, 'n'), Reply::Mode::CutShort}, false, ""},
+      {"connection refused", {}, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    const fs::path dir = tmp / "navdata";
+    fs::create_directories(dir);
+    write_file(dir / "airports.csv", "kept");
+    HttpsServer server({{"/ourairports-data/navaids.csv", c.reply}, {"/ourairports-data/runways.csv", {200, "r"}}},
+                       tmp / "cert.pem");
+    FetchSettings s = settings_for(server, dir);
+    s.timeout = 300ms;
+    if (c.refused) s.base_url = "https://127.0.0.1:" + std::to_string(closed_port()) + "/";
+    CaptureStdout out;
+    download_ourairports_data(s);
+    const auto lines = out.lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "[NavData] airports.csv already exists, skipping.");
+    EXPECT_EQ(lines[1], "[NavData] Downloading navaids.csv...");
+    EXPECT_TRUE(lines[2].starts_with("[NavData] Failed to download navaids.csv: ")) << lines[2];
+    EXPECT_NE(lines[2].find(c.error_has), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "[NavData] Downloading runways.csv...");
+    if (c.refused) {
+      EXPECT_EQ(files_in(dir), std::set<std::string>{"airports.csv"});
+    } else {
+      EXPECT_EQ(lines[4], "[NavData] runways.csv saved (0 KB)");
+      EXPECT_EQ(files_in(dir), (std::set<std::string>{"airports.csv", "runways.csv"}));
+    }
+    EXPECT_EQ(read_file(dir / "airports.csv"), "kept");
+  }
+}
+
+TEST(Fetch, SettingsAndAddresses) {
+  EXPECT_EQ(navdata_url("https://example.org/", "navaids.csv"), "https://example.org/ourairports-data/navaids.csv");
+  EXPECT_EQ(navdata_url("https://example.org/base", "runways.csv"),
+            "https://example.org/base/ourairports-data/runways.csv");
+  ::unsetenv(NAVDATA_URL_ENV);
+  FetchSettings d = default_fetch_settings();
+  EXPECT_EQ(d.base_url, NAVDATA_BASE_URL);
+  EXPECT_EQ(d.timeout, 30s);
+  EXPECT_EQ(d.dir, plat::executable_dir() / "navdata");
+  ::setenv(NAVDATA_URL_ENV, "https://127.0.0.1:1/", 1);
+  EXPECT_EQ(default_fetch_settings().base_url, "https://127.0.0.1:1/");
+  ::unsetenv(NAVDATA_URL_ENV);
+}

@@ -1,0 +1,134 @@
+// Nav data: the CSV reader, the loader's dropping rules on small files and on the real
+// OurAirports files, a missing file, and the region cut.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "navmap_support.hpp"
+#include "portrait/navmap/csv.hpp"
+#include "portrait/navmap/navdata.hpp"
+
+using namespace pelion;
+using namespace pelion::test;
+
+namespace {
+
+std::vector<CsvRow> read_all(std::string_view text) {
+  CsvReader r(text);
+  std::vector<CsvRow> rows;
+  while (auto row = r.next()) rows.push_back(*row);
+  return rows;
+}
+
+}  // namespace
+
+TEST(Csv, QuotingAndLineEnds) {
+  struct Case {
+    std::string text;
+    std::vector<CsvRow> rows;
+  } cases[] = {
+      {"a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+      {"a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},                               // CRLF, no final newline
+      {"\"x, y\",\"say \"\"hi\"\"\"\n", {{"x, y", "say \"hi\""}}},            // comma and doubled quote
+      {"\"two\nlines\",z\n", {{"two\nlines", "z"}}},                          // line break inside quotes
+      {"1,,3,\n", {{"1", "", "3", ""}}},                                      // empty fields, trailing comma
+      {"a\n\n\nb\n", {{"a"}, {"b"}}},                                         // blank lines give no record
+      {"\xEF\xBB\xBFid,\"Zürich\"\n", {{"id", "Zürich"}}},                    // BOM dropped, UTF-8 kept
+      {"1,2,", {{"1", "2", ""}}},                                             // trailing comma at the very end
+      {"\"open", {{"open"}}},                                                 // unterminated quote ends at EOF
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_all(c.text), c.rows) << c.text;
+}
+
+TEST(NavData, DroppingRulesOnSmallFiles) {
+  TempDir dir;
+  // Columns in another order than the published files, with a name column that holds a
+  // comma, a line break and UTF-8.
+  write_file(dir / "airports.csv",
+             "\"latitude_deg\",\"name\",\"longitude_deg\",\"ident\",\"type\"\n"
+             "51.5,\"Big, \"\"Main\"\"\nField\",-0.5,\" EGLL \",\"large_airport\"\n"
+             "52,\"Småland\",1,\"EGXX\",\" medium_airport \"\n"
+             "53,x,1,\"EGSM\",\"small_airport\"\n"
+             "53,x,1,\"EGCA\",\"Small_Airport\"\n"        // compared as written
+             "53,x,1,\"EGHP\",\"heliport\"\n"
+             "53,x,1,\"EGCL\",\"closed\"\n"
+             "53,x,1,\"gb-0012\",\"small_airport\"\n"     // prefix compared in upper case
+             "53,x,1,\"  \",\"small_airport\"\n"          // empty ident
+             ",x,1,\"EGNL\",\"small_airport\"\n"          // empty latitude
+             "53,x,east,\"EGNE\",\"small_airport\"\n"     // not a number
+             "53,x,1\n"                                   // lacks columns
+             "54.25,x, +1.5 ,\"EGLAST\",\"small_airport\"\n");
+  write_file(dir / "navaids.csv",
+             "ident,type,longitude_deg,latitude_deg\n"
+             "VA,vortac,1,50\n"
+             "VB,VOR-DME,1,50\n"
+             "VC, VOR ,1,50\n"
+             "NA,NDB,1,50\n"
+             "NB,ndb-dme,1,50\n"
+             "NC,MARINE_NDB,1,50\n"
+             "DA,DME,1,50\n"
+             "TA,TACAN,1,50\n"
+             "GB-1,VOR,1,50\n"
+             "ND,NDB,1,\n");
+  CaptureStdout out;
+  const Waypoints w = load_waypoints(dir / "airports.csv", dir / "navaids.csv");
+  const Waypoints expected = {
+      {"AIRPORT", "EGLL", 51.5, -0.5}, {"AIRPORT", "EGXX", 52, 1},   {"AIRPORT", "EGSM", 53, 1},
+      {"AIRPORT", "EGLAST", 54.25, 1.5}, {"VOR", "VA", 50, 1},       {"VOR", "VB", 50, 1},
+      {"VOR", "VC", 50, 1},            {"NDB", "NA", 50, 1},         {"NDB", "NB", 50, 1},
+      {"NDB", "NC", 50, 1}};
+  EXPECT_EQ(w, expected);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 4",
+                                                   "[NavData] Total waypoints loaded: 10"}));
+}
+
+TEST(NavData, AHeaderWithoutAColumnKeepsNothingOfThatFile) {
+  TempDir dir;
+  write_file(dir / "airports.csv", "ident,type,latitude_deg\nEGLL,large_airport,51\n");
+  write_file(dir / "navaids.csv", "ident,type,latitude_deg,longitude_deg\nVA,VOR,50,1\n");
+  CaptureStdout out;
+  EXPECT_EQ(load_waypoints(dir / "airports.csv", dir / "navaids.csv"), (Waypoints{{"VOR", "VA", 50, 1}}));
+}
+
+// A file the fetch could not get must not stop the program: the map starts without it.
+TEST(NavData, AMissingFileIsReportedAndTheOtherStillLoads) {
+  TempDir dir;
+  write_file(dir / "navaids.csv", "ident,type,latitude_deg,longitude_deg\nVA,VOR,50,1\n");
+  CaptureStdout out;
+  const Waypoints w = load_waypoints(dir / "airports.csv", dir / "navaids.csv");
+  EXPECT_EQ(w, (Waypoints{{"VOR", "VA", 50, 1}}));
+  const auto lines = out.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[0].starts_with("[NavData] airports.csv ")) << lines[0];
+  EXPECT_NE(lines[0].find("fetch"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "[NavData] Airports loaded: 0");
+  EXPECT_EQ(lines[2], "[NavData] Total waypoints loaded: 1");
+}
+
+TEST(NavData, RealFilesAndTheRegion) {
+  CaptureStdout out;
+  const Waypoints all = load_waypoints(NAVDATA_DIR / "airports-gb.csv", NAVDATA_DIR / "navaids.csv");
+  // Counts worked out independently from the published files.
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 63",
+                                                   "[NavData] Total waypoints loaded: 10462"}));
+  ASSERT_EQ(all.size(), 10462u);
+  EXPECT_EQ(all.front(), (Waypoint{"AIRPORT", "EFHK", 60.318363, 24.963341}));
+  EXPECT_EQ(all[63], (Waypoint{"NDB", "1A", 52.55889892578125, -55.78219985961914}));
+  EXPECT_EQ(all.back().name, "ZZZ");
+
+  const Waypoints region = filter_waypoints_to_region(all, REGION_LAT, REGION_LON);
+  EXPECT_EQ(region.size(), 293u);
+  EXPECT_EQ(region.front().name, "EGAA");
+  for (const Waypoint& w : region) EXPECT_LE(haversine_nm(REGION_LAT, REGION_LON, w.lat, w.lon), 300.0);
+}
+
+TEST(NavData, RegionKeepsAPointExactlyAtTheRadius) {
+  const Waypoints w = {{"VOR", "IN", 55.0, -1.0}, {"NDB", "AT", 53.3588, 3.0}, {"VOR", "OUT", 40.0, 0.0}};
+  const double d = haversine_nm(53.3588, -1.0108, 53.3588, 3.0);
+  const Waypoints at = filter_waypoints_to_region(w, 53.3588, -1.0108, d);
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_EQ(at[1].name, "AT");
+  EXPECT_EQ(filter_waypoints_to_region(w, 53.3588, -1.0108, std::nextafter(d, 0.0)).size(), 1u);
+  // One degree of latitude is 60 nautical miles on this earth radius, near enough.
+  EXPECT_NEAR(haversine_nm(50, 0, 51, 0), 3440.065 * M_PI / 180, 1e-9);
+}
