@@ -1,6 +1,8 @@
 #include "platform/window.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace plat {
@@ -8,6 +10,15 @@ namespace plat {
 bool init_video() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+std::optional<std::pair<int, int>> window_pos_hint() {
+  const char* env = std::getenv("SDL_VIDEO_WINDOW_POS");
+  if (!env) return std::nullopt;
+  int x = 0, y = 0;
+  char extra = 0;
+  if (std::sscanf(env, "%d,%d%c", &x, &y, &extra) != 2) return std::nullopt;
+  return std::make_pair(x, y);
 }
 
 Window::Window(const WindowOptions& opts) {
@@ -23,8 +34,9 @@ Window::Window(const WindowOptions& opts) {
     // Desktop fullscreen keeps the display mode, so no mode switch flickers the screen.
     case WindowKind::Fullscreen: flags |= SDL_WINDOW_FULLSCREEN_DESKTOP; break;
   }
-  const int x = opts.x.value_or(SDL_WINDOWPOS_UNDEFINED);
-  const int y = opts.y.value_or(SDL_WINDOWPOS_UNDEFINED);
+  const auto hint = window_pos_hint();
+  const int x = opts.x.value_or(hint ? hint->first : SDL_WINDOWPOS_UNDEFINED);
+  const int y = opts.y.value_or(hint ? hint->second : SDL_WINDOWPOS_UNDEFINED);
   window_ = SDL_CreateWindow(opts.title.c_str(), x, y, opts.w, opts.h, flags);
   if (!window_) {
     err_ = std::string("SDL_CreateWindow: ") + SDL_GetError();

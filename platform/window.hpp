@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/canvas.hpp"
 
@@ -15,6 +16,9 @@ namespace plat {
 bool init_video();
 
 enum class WindowKind { Normal, Borderless, Resizable, Fullscreen };
+
+// "x,y" from SDL_VIDEO_WINDOW_POS: where a window opens when its options name no position.
+std::optional<std::pair<int, int>> window_pos_hint();
 
 struct WindowOptions {
   std::string title;

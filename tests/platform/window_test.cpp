@@ -130,3 +130,17 @@ TEST(Pacer, ResynchronisesAfterAStall) {
 
 }  // namespace
 }  // namespace plat
+
+TEST(WindowPosHint, ReadsXCommaY) {
+  const std::pair<const char*, std::optional<std::pair<int, int>>> cases[] = {
+      {"12,34", std::make_pair(12, 34)}, {"-1920,0", std::make_pair(-1920, 0)},
+      {"12", std::nullopt},            {"12,34,5", std::nullopt},
+      {"a,b", std::nullopt},           {"", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) {
+    setenv("SDL_VIDEO_WINDOW_POS", text, 1);
+    EXPECT_EQ(plat::window_pos_hint(), want) << text;
+  }
+  unsetenv("SDL_VIDEO_WINDOW_POS");
+  EXPECT_EQ(plat::window_pos_hint(), std::nullopt);
+}
