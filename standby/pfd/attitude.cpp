@@ -1,7 +1,10 @@
 // The attitude indicator's sky, ground, horizon line, pitch ladder and roll scale.
 #include "standby/pfd/attitude.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -46,6 +49,97 @@ std::vector<Band> horizon_bands(double hz) {
     bands.push_back({hz + y0, hz + y1, mix(GROUND, GROUND_DK, t)});
   }
   return bands;
+}
+
+namespace {
+
+// Cuts [lo_i, hi_i] to the i where lo <= a0 + i / inv_slope <= hi (inv_slope 0: a flat
+// line, all or nothing).
+void narrow(double lo, double hi, double a0, double inv_slope, double& lo_i, double& hi_i) {
+  if (inv_slope == 0) {
+    if (!(a0 >= lo && a0 <= hi)) hi_i = lo_i - 1;
+    return;
+  }
+  double a = (lo - a0) * inv_slope, b = (hi - a0) * inv_slope;
+  if (a > b) std::swap(a, b);
+  lo_i = std::max(lo_i, a);
+  hi_i = std::min(hi_i, b);
+}
+
+// One colour along a row: a few pixels by hand, then doubling copies, which run at the
+// speed of memcpy instead of one store per pixel.
+void fill_row(uint32_t* p, int n, uint32_t pix) {
+  const int head = std::min(n, 16);
+  for (int i = 0; i < head; ++i) p[i] = pix;
+  for (int done = head; done < n;) {
+    const int k = std::min(done, n - done);
+    std::memcpy(p + done, p, static_cast<size_t>(k) * sizeof(uint32_t));
+    done += k;
+  }
+}
+
+// Pixel centres, moved against the canvas's 1/256 pixel shape shift, in horizon space.
+constexpr double kNudge = 1.0 / 256;
+
+}  // namespace
+
+// Row spans of bands at one roll: the trigonometry once, then a few operations per row.
+class BandSpans {
+ public:
+  BandSpans(double roll_deg, int width)
+      : c_(std::cos(roll_deg * kDeg)), s_(std::sin(roll_deg * kDeg)), width_(width),
+        dx0_((0.5 - kNudge) / SCALE - ADI_CX), inv_s_(s_ == 0 ? 0 : SCALE / s_),
+        inv_c_(c_ == 0 ? 0 : SCALE / c_) {}
+  Span at(int row, double y0, double y1) const {
+    const double dy = (row + 0.5 - kNudge) / SCALE - ADI_CY;
+    // Along the row, horizon-space y = v0 + i * s / SCALE and x = u0 + i * c / SCALE.
+    const double v0 = dx0_ * s_ + dy * c_, u0 = dx0_ * c_ - dy * s_;
+    double lo = 0, hi = width_ - 1;
+    narrow(y0, y1, v0, inv_s_, lo, hi);
+    narrow(-HORIZON_BIG, HORIZON_BIG, u0, inv_c_, lo, hi);
+    if (!(lo <= hi)) return {0, -1};
+    return {static_cast<int>(std::ceil(std::clamp(lo, -1.0, double(width_)))),
+            static_cast<int>(std::floor(std::clamp(hi, -1.0, double(width_))))};
+  }
+  // The rows [first, last] in which the band can meet a column of the canvas: those whose
+  // first-column y lies within the band widened by the y change across the row.
+  Span rows(double y0, double y1, int height) const {
+    const double across = (width_ - 1) * s_ / SCALE;
+    double lo = 0, hi = height - 1;
+    // First-column y = (dx0 s - ADI_CY c) + (row + 0.5 - nudge) c / SCALE.
+    const double a0 = dx0_ * s_ + ((0.5 - kNudge) / SCALE - ADI_CY) * c_;
+    narrow(y0 - std::max(0.0, across) - 1, y1 - std::min(0.0, across) + 1, a0, inv_c_, lo, hi);
+    if (!(lo <= hi)) return {0, -1};
+    return {static_cast<int>(std::floor(std::clamp(lo, 0.0, double(height)))),
+            static_cast<int>(std::ceil(std::clamp(hi, -1.0, double(height - 1))))};
+  }
+
+ private:
+  double c_, s_;
+  int width_;
+  double dx0_, inv_s_, inv_c_;
+};
+
+Span band_span(int row, double y0, double y1, double roll_deg, int width) {
+  return BandSpans(roll_deg, width).at(row, y0, y1);
+}
+
+void fill_bands(plat::Image& canvas, const std::vector<Band>& bands, double roll_deg) {
+  uint8_t* data = canvas.mutable_data();
+  if (!data) return;
+  const int stride = canvas.stride(), w = canvas.width(), h = canvas.height();
+  const BandSpans spans(roll_deg, w);
+  for (const Band& b : bands) {
+    const Span rows = spans.rows(b.y0, b.y1, h);
+    const uint32_t pix = plat::pack_premultiplied(b.colour);
+    for (int row = rows.first; row <= rows.last; ++row) {
+      const Span sp = spans.at(row, b.y0, b.y1);
+      if (sp.first > sp.last) continue;
+      uint32_t* line = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
+      fill_row(line + sp.first, sp.last - sp.first + 1, pix);
+    }
+  }
+  canvas.mark_dirty();
 }
 
 int rung_alpha(double d) {
@@ -98,11 +192,7 @@ using namespace pfd;
 
 void Ostra::_draw_horizon(plat::Image& canvas) {
   const double hz = horizon_y(pitch);
-  for (const Band& b : horizon_bands(hz)) {
-    const std::array<plat::PointF, 4> quad{_rot(-HORIZON_BIG, b.y0, roll), _rot(HORIZON_BIG, b.y0, roll),
-                                           _rot(HORIZON_BIG, b.y1, roll), _rot(-HORIZON_BIG, b.y1, roll)};
-    canvas.polygon(quad, b.colour);
-  }
+  fill_bands(canvas, horizon_bands(hz), roll);
   canvas.line(_rot(-HORIZON_BIG, hz, roll), _rot(HORIZON_BIG, hz, roll), WHITE, std::max(1, S(HORIZON_LINE_W)));
 }
 

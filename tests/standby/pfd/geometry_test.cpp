@@ -2,7 +2,9 @@
 // shapes and offsets.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "standby/core/layout.hpp"
 #include "standby/pfd/afcs_bar.hpp"
@@ -84,6 +86,33 @@ TEST(Horizon, RotationTurnsAnticlockwise) {
   EXPECT_EQ(fd_cross_dx(25, 0), 40);
   EXPECT_EQ(fd_cross_dx(-5, 30), -40);
   EXPECT_DOUBLE_EQ(fd_cross_dx(10, 0), 16);
+}
+
+// The span fill of the sky and ground gives the picture of filling each band as a polygon.
+TEST(Horizon, SpanFillMatchesPolygonFill) {
+  for (const auto& [pitch, roll] : {std::pair{0.0, 0.0}, {7.5, -18.0}, {-30.0, 63.0}, {95.0, 180.0}, {12.0, 90.0}}) {
+    SCOPED_TRACE(testing::Message() << pitch << " " << roll);
+    const auto bands = horizon_bands(horizon_y(pitch));
+    plat::Image spans(OSTRA_W, OSTRA_H), polys(OSTRA_W, OSTRA_H);
+    fill_bands(spans, bands, roll);
+    for (const Band& b : bands) {
+      const std::array<plat::PointF, 4> quad{_rot(-HORIZON_BIG, b.y0, roll), _rot(HORIZON_BIG, b.y0, roll),
+                                             _rot(HORIZON_BIG, b.y1, roll), _rot(-HORIZON_BIG, b.y1, roll)};
+      polys.polygon(quad, b.colour);
+    }
+    int differ = 0, far = 0;
+    for (int y = 0; y < OSTRA_H; ++y)
+      for (int x = 0; x < OSTRA_W; ++x) {
+        const Color a = spans.pixel(x, y), b = polys.pixel(x, y);
+        differ += a != b;
+        far += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24 || a.a != b.a;
+      }
+    // Only centres within a rounding step of an edge may fall the other way; between
+    // neighbouring bands that swaps close colours, and sky for ground only on the horizon
+    // line, which is drawn over both.
+    EXPECT_LE(differ, OSTRA_W * OSTRA_H / 1000);
+    EXPECT_LE(far, 4);
+  }
 }
 
 TEST(HeadingTape, BoxTextAndOffsets) {
