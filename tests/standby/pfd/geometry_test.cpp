@@ -88,6 +88,22 @@ TEST(Horizon, RotationTurnsAnticlockwise) {
   EXPECT_DOUBLE_EQ(fd_cross_dx(10, 0), 16);
 }
 
+TEST(Horizon, BandSpansFollowTheCentreRule) {
+  // Level: a band covers whole rows, those whose centres lie between its edges.
+  const int row = static_cast<int>(SF(ADI_CY));
+  const Span in = band_span(row, -10, 10, 0, OSTRA_W);
+  EXPECT_EQ(in.first, 0);
+  EXPECT_EQ(in.last, OSTRA_W - 1);
+  const Span out = band_span(static_cast<int>(SF(ADI_CY - 11)), -10, 10, 0, OSTRA_W);
+  EXPECT_GT(out.first, out.last);
+  // Banked 90 degrees right, horizon-space y runs along the rows: the band is a column
+  // block about the reference point, x from ADI_CX - 10 to ADI_CX + 10 design units,
+  // holding the columns whose centres lie between those edges.
+  const Span col = band_span(row, -10, 10, 90, OSTRA_W);
+  EXPECT_EQ(col.first, static_cast<int>(std::ceil(SF(ADI_CX - 10) - 0.5)));
+  EXPECT_EQ(col.last, static_cast<int>(std::floor(SF(ADI_CX + 10) - 0.5)));
+}
+
 // The span fill of the sky and ground gives the picture of filling each band as a polygon.
 TEST(Horizon, SpanFillMatchesPolygonFill) {
   for (const auto& [pitch, roll] : {std::pair{0.0, 0.0}, {7.5, -18.0}, {-30.0, 63.0}, {95.0, 180.0}, {12.0, 90.0}}) {
