@@ -56,7 +56,8 @@ struct Span {
 Span band_span(int row, double y0, double y1, double roll_deg, int width);
 // Paints the bands in order straight into the canvas's pixels, row span by row span. The
 // bands cover the whole canvas every frame, and filling spans directly costs a fraction of
-// rasterising 58 polygons through the general path.
+// rasterising 58 polygons through the general path. Writes pixels directly, so clips do
+// not apply: the horizon is the first thing drawn on the page.
 void fill_bands(plat::Image& canvas, const std::vector<Band>& bands, double roll_deg);
 
 // A rung of the pitch ladder: its angle, its horizon-space row, half-length, opacity.
