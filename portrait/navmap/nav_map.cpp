@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
+
+#include "portrait/navmap/compositor.hpp"
 
 namespace pelion {
 
@@ -21,47 +24,100 @@ const plat::Font& font_nav_map() {
   return f;
 }
 
-void draw_vor_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
-  std::array<PointF, 6> hex;
-  for (int i = 0; i < 6; ++i) {
-    const double a = 60.0 * i * M_PI / 180.0;
-    hex[i] = {x + 20 * std::sin(a), y - 20 * std::cos(a)};
+namespace {
+
+// The symbols never change, so each is drawn once into a small transparent image and
+// then copied to whole-pixel positions: the same pixels as drawing it in place, without
+// stroking a few hundred circles every frame.
+constexpr int SPRITE_C = 26;   // symbol centre inside its image; the largest reaches 24 out
+
+enum class Symbol { Vor, Ndb, Airport };
+
+plat::Image draw_sprite(Symbol kind) {
+  plat::Image img(2 * SPRITE_C, 2 * SPRITE_C);
+  const double c = SPRITE_C;
+  switch (kind) {
+    case Symbol::Vor: {
+      std::array<PointF, 6> hex;
+      for (int i = 0; i < 6; ++i) {
+        const double a = 60.0 * i * M_PI / 180.0;
+        hex[i] = {c + 20 * std::sin(a), c - 20 * std::cos(a)};
+      }
+      img.polygon_outline(hex, MAP_SYMBOL, 1);
+      img.circle({c, c}, 2, MAP_SYMBOL);
+      break;
+    }
+    case Symbol::Ndb:
+      img.circle({c, c}, 20, MAP_SYMBOL, 1);
+      img.circle({c, c}, 2, MAP_SYMBOL);
+      break;
+    case Symbol::Airport:
+      img.circle({c, c}, 24, MAP_SYMBOL, 1);
+      img.line({c - 24, c}, {c + 24, c}, MAP_SYMBOL, 1);
+      img.line({c, c - 24}, {c, c + 24}, MAP_SYMBOL, 1);
+      break;
   }
-  screen.polygon_outline(hex, MAP_SYMBOL, 1);
-  screen.circle({double(x), double(y)}, 2, MAP_SYMBOL);
-  const plat::Image& label = font.render(name, MAP_SYMBOL);
-  screen.blit(label, x + 24, y - 24 - label.height());
+  return img;
+}
+
+const SparseImage& sprite(Symbol kind) {
+  static const std::array<SparseImage, 3> sprites = {make_sparse(draw_sprite(Symbol::Vor)),
+                                                     make_sparse(draw_sprite(Symbol::Ndb)),
+                                                     make_sparse(draw_sprite(Symbol::Airport))};
+  return sprites[size_t(kind)];
+}
+
+// Labels are the waypoints' idents, a set bounded by the regional list, so their sparse
+// copies are kept for the whole run (per font, by size and file).
+const SparseImage& label_image(const plat::Font& font, const std::string& name) {
+  static std::unordered_map<std::string, SparseImage> cache;
+  std::string key = font.source() + '\0' + std::to_string(font.pixel_size()) + '\0' + name;
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(std::move(key), make_sparse(font.render(name, MAP_SYMBOL))).first;
+  return it->second;
+}
+
+// One symbol and its label, placed as the table of symbols gives them.
+void place_symbol(Compositor& out, Symbol kind, int x, int y, const std::string& name, const plat::Font& font) {
+  out.over(sprite(kind), x - SPRITE_C, y - SPRITE_C);
+  const SparseImage& label = label_image(font, name);
+  switch (kind) {
+    case Symbol::Vor: out.over(label, x + 24, y - 24 - label.height); break;
+    case Symbol::Ndb: out.over(label, x - 20 - label.width - 2, y - label.height / 2); break;
+    case Symbol::Airport: out.over(label, x + 26, y - label.height / 2); break;
+  }
+}
+
+}  // namespace
+
+void draw_vor_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
+  Compositor out(screen, screen.rect());
+  place_symbol(out, Symbol::Vor, x, y, name, font);
 }
 
 void draw_ndb_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
-  screen.circle({double(x), double(y)}, 20, MAP_SYMBOL, 1);
-  screen.circle({double(x), double(y)}, 2, MAP_SYMBOL);
-  const plat::Image& label = font.render(name, MAP_SYMBOL);
-  screen.blit(label, x - 20 - label.width() - 2, y - label.height() / 2);
+  Compositor out(screen, screen.rect());
+  place_symbol(out, Symbol::Ndb, x, y, name, font);
 }
 
 void draw_airport_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
-  screen.circle({double(x), double(y)}, 24, MAP_SYMBOL, 1);
-  screen.line({double(x - 24), double(y)}, {double(x + 24), double(y)}, MAP_SYMBOL, 1);
-  screen.line({double(x), double(y - 24)}, {double(x), double(y + 24)}, MAP_SYMBOL, 1);
-  const plat::Image& label = font.render(name, MAP_SYMBOL);
-  screen.blit(label, x + 26, y - label.height() / 2);
+  Compositor out(screen, screen.rect());
+  place_symbol(out, Symbol::Airport, x, y, name, font);
 }
 
 void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
                   double aircraft_lon, double range_nm, const Waypoints& waypoints, const plat::Font& font,
                   Rect screen_rect, bool vor_filter, bool ndb_filter, bool airport_filter) {
   const Rect test = map_test_area(screen_rect);
-  screen.push_clip(map_area(screen_rect));
+  Compositor out(screen, map_area(screen_rect));   // the clip to the map area
   for (const Waypoint& w : waypoints) {
     const PixelPoint p =
         latlon_to_hsi_xy(aircraft_lat, aircraft_lon, w.lat, w.lon, heading_deg, rose_rect, roseradius, range_nm);
     if (!contains(test, p)) continue;
-    if (w.type == "VOR" && vor_filter) draw_vor_symbol(screen, p.x, p.y, w.name, font);
-    else if (w.type == "NDB" && ndb_filter) draw_ndb_symbol(screen, p.x, p.y, w.name, font);
-    else if (w.type == "AIRPORT" && airport_filter) draw_airport_symbol(screen, p.x, p.y, w.name, font);
+    if (w.type == "VOR" && vor_filter) place_symbol(out, Symbol::Vor, p.x, p.y, w.name, font);
+    else if (w.type == "NDB" && ndb_filter) place_symbol(out, Symbol::Ndb, p.x, p.y, w.name, font);
+    else if (w.type == "AIRPORT" && airport_filter) place_symbol(out, Symbol::Airport, p.x, p.y, w.name, font);
   }
-  screen.pop_clip();
 }
 
 RangeLabelGeometry range_label_geometry(Rect s, int radius, int text_w, int text_h) {

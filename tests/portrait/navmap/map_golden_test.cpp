@@ -1,0 +1,45 @@
+// Reference pictures of the map layers over the real region: the full rose at 40 nm and
+// the arc view at 160 nm, each with a flight plan whose second point is active.
+#include <gtest/gtest.h>
+
+#include "../support/render.hpp"
+#include "navmap_support.hpp"
+#include "portrait/navmap/nav_map.hpp"
+#include "support/golden.hpp"
+
+using namespace pelion;
+
+namespace {
+
+const Waypoints& real_region() {
+  static const Waypoints region = [] {
+    test::CaptureStdout quiet;
+    return filter_waypoints_to_region(
+        load_waypoints(test::NAVDATA_DIR / "airports-gb.csv", test::NAVDATA_DIR / "navaids.csv"), REGION_LAT,
+        REGION_LON);
+  }();
+  return region;
+}
+
+// Near Doncaster, heading north-west, with a route from the south-east towards Manchester.
+plat::Image map_layers(bool arc, double range_nm) {
+  const Layout L = make_layout();
+  const HsiGeometry g = hsi_geometry(L.hsi_rect, arc);
+  const double lat = 53.48, lon = -1.0, heading = 300;
+  const Route route = {{53.2, -0.6, "LIN"}, {53.45, -0.95, "GAM"}, {53.36, -2.27, "EGCC"}, {53.6, -2.9, "POL"}};
+  plat::Image img(WIDTH, HEIGHT);
+  img.fill(BG);
+  draw_nav_map(img, g.rose_rect, g.roseradius, heading, lat, lon, range_nm, real_region(), font_nav_map(),
+               L.screen_rect, true, true, true);
+  draw_fms_route(img, g.rose_rect, g.roseradius, heading, lat, lon, range_nm, route, 1, test::fonts().font_small,
+                 L.screen_rect);
+  draw_range_labels(img, g.rose_rect, 236, range_nm, L.screen_rect);
+  return img;
+}
+
+}  // namespace
+
+TEST(MapGolden, RealRegionInBothPresentations) {
+  golden::expect_matches(map_layers(false, 40), "portrait_map_rose");
+  golden::expect_matches(map_layers(true, 160), "portrait_map_arc");
+}
