@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "platform/udp.hpp"
 #include "tools/demo_bridge/recording.hpp"

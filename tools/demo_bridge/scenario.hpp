@@ -88,6 +88,7 @@ class Scenario {
   LatLon gps_target() const;
   std::string vert_active() const;
   void update_panel(double dt);
+  void standby_afcs(Values& v) const;
   void portrait_panel(Values& v) const;
   void portrait_nav(Values& v) const;
   double deviation_for_display() const;

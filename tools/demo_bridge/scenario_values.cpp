@@ -47,9 +47,6 @@ double Scenario::deviation_for_display() const { return std::clamp(deviation_dot
 
 Values Scenario::standby() const {
   const bool powered = phase_ != Phase::Off;
-  const bool flying = !(phase_ == Phase::Off || phase_ == Phase::Boot);
-  const Commands cmd = guidance();
-  const bool vs_mode = vert_active() == "VS";
   Values v = {
       {"pitch", r(ac_.pitch_deg)},
       {"roll", r(ac_.bank_deg)},
@@ -68,25 +65,8 @@ Values Scenario::standby() const {
       {"sel_hdg", r(tgt_.sel_hdg, 1)},
       {"power", powered},
       {"turn_rate", r(ac_.turn_rate_dps)},
-      {"alt_alert", ap_on_ && altitude_alert(ac_.alt_ft, tgt_.sel_alt, ac_.vs_fpm)},
-      {"ap_on", ap_on_},
-      {"ap_flash", phase_ == Phase::Minimums && phase_t_ < 5.0},
-      {"fd_on", fd_on_ && phase_ != Phase::Minimums},
-      {"fd_dual", false},
-      {"fd_pitch", r(flying ? pitch_for(cmd.vs_fpm, ac_.tas_kt, ac_.ias_kt) : 0.0)},
-      {"fd_roll", r(cmd.bank_deg)},
-      {"lat_active", std::string(lat_ == Lat::Runway ? (fd_on_ ? "TO" : "")
-                                 : lat_ == Lat::Hdg  ? "HDG"
-                                 : lat_ == Lat::Vor  ? "VOR"
-                                                     : "LOC")},
-      {"lat_armed", std::string(vor_armed_ ? "VOR" : loc_armed_ ? "LOC" : "")},
-      {"vert_active", vert_active()},
-      {"vert_armed", std::string(gs_armed_ ? "GS" : vert_active() == "VS" ? "ALTS" : "")},
-      {"vert_ref", vs_mode ? std::to_string(static_cast<int>(vs_ref_)) + "FPM" : std::string()},
-      {"vs_ref", vs_mode ? vs_ref_ : 0.0},
-      {"nav_src", std::string(nav_ == Nav::Gps ? "GPS1" : "VLOC1")},
-      {"cdi", r(deviation_for_display())},
   };
+  standby_afcs(v);
   if (nav_ == Nav::Ils) v.emplace_back("gsi", r(std::clamp(glideslope_dots(), -2.5, 2.5)));
   v.emplace_back("crs", r(tgt_.crs, 1));
   if (tgt_.obs) v.emplace_back("obs", r(*tgt_.obs, 1));
@@ -103,6 +83,33 @@ Values Scenario::standby() const {
   v.emplace_back("vspeeds", vspeeds());
   v.emplace_back("vspeed_bugs", vspeed_bugs());
   return v;
+}
+
+void Scenario::standby_afcs(Values& v) const {
+  const bool flying = !(phase_ == Phase::Off || phase_ == Phase::Boot);
+  const Commands cmd = guidance();
+  const bool vs_mode = vert_active() == "VS";
+  const Values afcs = {
+      {"alt_alert", ap_on_ && altitude_alert(ac_.alt_ft, tgt_.sel_alt, ac_.vs_fpm)},
+      {"ap_on", ap_on_},
+      {"ap_flash", phase_ == Phase::Minimums && phase_t_ < 5.0},
+      {"fd_on", fd_on_ && phase_ != Phase::Minimums},
+      {"fd_dual", nav_ == Nav::Ils && fd_on_},
+      {"fd_pitch", r(flying ? pitch_for(cmd.vs_fpm, ac_.tas_kt, ac_.ias_kt) : 0.0)},
+      {"fd_roll", r(cmd.bank_deg)},
+      {"lat_active", std::string(lat_ == Lat::Runway ? (fd_on_ ? "TO" : "")
+                                 : lat_ == Lat::Hdg  ? "HDG"
+                                 : lat_ == Lat::Vor  ? "VOR"
+                                                     : "LOC")},
+      {"lat_armed", std::string(vor_armed_ ? "VOR" : loc_armed_ ? "LOC" : "")},
+      {"vert_active", vert_active()},
+      {"vert_armed", std::string(gs_armed_ ? "GS" : vert_active() == "VS" ? "ALTS" : "")},
+      {"vert_ref", vs_mode ? std::to_string(static_cast<int>(vs_ref_)) + "FPM" : std::string()},
+      {"vs_ref", vs_mode ? vs_ref_ : 0.0},
+      {"nav_src", std::string(nav_ == Nav::Gps ? "GPS1" : "VLOC1")},
+      {"cdi", r(deviation_for_display())},
+  };
+  v.insert(v.end(), afcs.begin(), afcs.end());
 }
 
 Values Scenario::portrait() const {
