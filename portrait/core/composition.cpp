@@ -13,6 +13,7 @@
 #include "portrait/attitude/horizon_symbol.hpp"
 #include "portrait/attitude/roll_pointer.hpp"
 #include "portrait/core/frame.hpp"
+#include "portrait/hsi/steps.hpp"
 #include "portrait/navmap/nav_map.hpp"
 
 #include <algorithm>
@@ -135,28 +136,28 @@ const std::vector<CompositionStep>& composition() {
       {"draw_nav_map", always, nav_map},
       {"draw_fms_route", always, fms_route},
       {"draw_range_labels", always, range_labels},
-      {"draw_hsi_fixed_45_markers", full_rose_hsi, nullptr},
-      {"draw_hsi_rose", hsi_shown, nullptr},
-      {"draw_solid_needle", left_needle_shown, nullptr},
-      {"draw_outlined_needle", right_needle_shown, nullptr},
-      {"draw_hsi_course_needle", hsi_shown, nullptr},
-      {"draw_hdg_bug", hsi_shown, nullptr},
-      {"draw_heading_box", hsi_shown, nullptr},
-      {"draw_crs_box", hsi_shown, nullptr},
-      {"draw_ap_hdg_box", hsi_shown, nullptr},
-      {"draw_fpm_box", full_rose_hsi, nullptr},
-      {"draw_vspeed_tape", full_rose_hsi, nullptr},
-      {"draw_nav_source_box", full_rose_hsi, nullptr},
-      {"draw_bottom_poly_bar", hsi_shown, nullptr},
-      {"draw_hotkey_menu", hsi_shown, nullptr},
-      {"draw_left_knob_label", hsi_shown, nullptr},
-      {"draw_right_knob_label", hsi_shown, nullptr},
-      {"draw_left_needle_selected", hsi_shown, nullptr},
-      {"draw_leftnav_info", hsi_shown, nullptr},
-      {"draw_right_needle_selected", hsi_shown, nullptr},
-      {"draw_rightnav_info", hsi_shown, nullptr},
-      {"draw_centre_needle_mode", hsi_shown, nullptr},
-      {"draw_menu_overlay", menu_shown, nullptr},
+      {"draw_hsi_fixed_45_markers", full_rose_hsi, step_hsi_fixed_45_markers},
+      {"draw_hsi_rose", hsi_shown, step_hsi_rose},
+      {"draw_solid_needle", left_needle_shown, step_solid_needle},
+      {"draw_outlined_needle", right_needle_shown, step_outlined_needle},
+      {"draw_hsi_course_needle", hsi_shown, step_hsi_course_needle},
+      {"draw_hdg_bug", hsi_shown, step_hdg_bug},
+      {"draw_heading_box", hsi_shown, step_heading_box},
+      {"draw_crs_box", hsi_shown, step_crs_box},
+      {"draw_ap_hdg_box", hsi_shown, step_ap_hdg_box},
+      {"draw_fpm_box", full_rose_hsi, step_fpm_box},
+      {"draw_vspeed_tape", full_rose_hsi, step_vspeed_tape},
+      {"draw_nav_source_box", full_rose_hsi, step_nav_source_box},
+      {"draw_bottom_poly_bar", hsi_shown, step_bottom_poly_bar},
+      {"draw_hotkey_menu", hsi_shown, step_hotkey_menu},
+      {"draw_left_knob_label", hsi_shown, step_left_knob_label},
+      {"draw_right_knob_label", hsi_shown, step_right_knob_label},
+      {"draw_left_needle_selected", hsi_shown, step_left_needle_selected},
+      {"draw_leftnav_info", hsi_shown, step_leftnav_info},
+      {"draw_right_needle_selected", hsi_shown, step_right_needle_selected},
+      {"draw_rightnav_info", hsi_shown, step_rightnav_info},
+      {"draw_centre_needle_mode", hsi_shown, step_centre_needle_mode},
+      {"draw_menu_overlay", menu_shown, step_menu_overlay},
   };
   return steps;
 }

@@ -1,0 +1,191 @@
+#include "portrait/hsi/needles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "portrait/core/state.hpp"
+#include "portrait/hsi/rose.hpp"
+
+namespace pelion {
+
+const std::array<PointF, 33> AIRCRAFT_POLY = {{
+    {207.39143, 121.67565}, {207.50845, 120.87344}, {208.92507, 120.85334}, {209.18559, 120.62488},
+    {209.18159, 120.0399},  {208.88607, 119.7095},  {207.66534, 119.6538},  {207.81846, 117.37155},
+    {212.5147, 117.11526},  {212.78148, 116.92095}, {212.85308, 115.8646},  {212.67104, 115.57355},
+    {207.93225, 115.51945}, {207.89405, 114.25694}, {207.69321, 113.09202}, {207.42165, 112.6489},
+    {207.16467, 112.5684},  {206.91919, 112.6489},  {206.64763, 113.09202}, {206.44679, 114.25694},
+    {206.40859, 115.51945}, {201.6698, 115.57355},  {201.48776, 115.8646},  {201.55936, 116.92095},
+    {201.82614, 117.11526}, {206.52238, 117.37155}, {206.6755, 119.6538},   {205.45477, 119.7095},
+    {205.15925, 120.0399},  {205.15525, 120.62488}, {205.41577, 120.85334}, {206.83239, 120.87344},
+    {206.94941, 121.67565},
+}};
+
+namespace {
+
+constexpr double RAD = std::numbers::pi / 180.0;
+// Needle lengths as fractions of the needle radius.
+constexpr double FORWARD_END = 0.75, TAIL_END = 0.81, BAR_HALF = 0.29, FULL_SCALE = 0.375;
+constexpr double GAP = 0.29 + 0.12, TIP = 0.8, HEAD_HALF = 0.035;
+constexpr int LINE_W = 4, DOT_R = 3;
+
+// Everything outside the needle disc is cut away: a circular clip does what the
+// per-channel minimum with a white disc does to a separate layer, without the layer.
+void push_disc(plat::Image& screen, PointF c, double R) { screen.push_clip_circle(c, trunc_int(R)); }
+
+void draw_segment(plat::Image& screen, Segment s, Color c) { screen.line(s.a, s.b, c, LINE_W); }
+
+}  // namespace
+
+double needle_angle(double heading_deg, double direction_deg) {
+  double a = std::fmod(direction_deg - heading_deg, 360.0);
+  if (a < 0) a += 360.0;
+  return a;
+}
+
+NeedleFrame needle_frame(PointF c, double angle_deg, double R) {
+  const double s = std::sin(angle_deg * RAD), co = std::cos(angle_deg * RAD);
+  return {c, {s, -co}, {co, s}, R};
+}
+
+CourseNeedle course_needle_geometry(PointF c, double heading_deg, double course_deg, double cdi_norm, double R,
+                                    long long to_from_state, bool cdi_valid) {
+  const NeedleFrame n = needle_frame(c, needle_angle(heading_deg, course_deg), R);
+  CourseNeedle g;
+  g.forward = {n.at(GAP), n.at(FORWARD_END)};
+  g.tail = {n.at(-GAP), n.at(-TAIL_END)};
+  const double ks[4] = {-1, -0.5, 0.5, 1};
+  for (int i = 0; i < 4; ++i) {
+    const PointF p = n.at(0, ks[i] * FULL_SCALE);
+    g.dots[i] = {double(trunc_int(p.x)), double(trunc_int(p.y))};
+  }
+  if (cdi_valid) {
+    const double v = std::isfinite(cdi_norm) ? std::clamp(cdi_norm, -1.0, 1.0) : 0.0;
+    g.bar = Segment{n.at(-BAR_HALF, v * FULL_SCALE), n.at(BAR_HALF, v * FULL_SCALE)};
+  }
+  if (to_from_state == 1 || to_from_state == 2) {
+    const double dir = to_from_state == 1 ? 1 : -1;
+    g.to_from = std::array<PointF, 3>{n.at(dir * 0.32, 0.055), n.at(dir * 0.32, -0.055), n.at(dir * 0.40)};
+  }
+  g.head = {n.at(TIP), n.at(FORWARD_END, HEAD_HALF), n.at(FORWARD_END, -HEAD_HALF)};
+  return g;
+}
+
+SolidNeedle solid_needle_geometry(PointF c, double heading_deg, double direction_deg, double R) {
+  const NeedleFrame n = needle_frame(c, needle_angle(heading_deg, direction_deg), R);
+  return {{n.at(GAP), n.at(FORWARD_END)},
+          {n.at(-GAP), n.at(-TAIL_END)},
+          {n.at(TIP), n.at(0.65, HEAD_HALF), n.at(0.65, -HEAD_HALF)}};
+}
+
+OutlinedNeedle outlined_needle_geometry(PointF c, double heading_deg, double direction_deg, double R) {
+  const NeedleFrame n = needle_frame(c, needle_angle(heading_deg, direction_deg), R);
+  const double h = 0.018, w = HEAD_HALF;
+  OutlinedNeedle g;
+  g.forward = {n.at(GAP, h),         n.at(FORWARD_END, h),  n.at(FORWARD_END, w), n.at(TIP),
+               n.at(FORWARD_END, -w), n.at(FORWARD_END, -h), n.at(GAP, -h)};
+  g.tail = {n.at(-GAP, h), n.at(-TAIL_END, h), n.at(-TAIL_END, -h), n.at(-GAP, -h)};
+  return g;
+}
+
+std::array<PointF, 33> aircraft_symbol(PointF c, double A) {
+  double x0 = AIRCRAFT_POLY[0].x, x1 = x0, y0 = AIRCRAFT_POLY[0].y, y1 = y0;
+  for (PointF p : AIRCRAFT_POLY) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  const double scale = A * 0.35 / std::max(x1 - x0, y1 - y0);
+  const double bx = (x0 + x1) / 2, by = (y0 + y1) / 2;
+  std::array<PointF, 33> out;
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = {c.x + (AIRCRAFT_POLY[i].x - bx) * scale, c.y + (AIRCRAFT_POLY[i].y - by) * scale};
+  return out;
+}
+
+std::optional<std::string> source_name(long long source) {
+  switch (source) {
+    case 1: return "VOR1";
+    case 2: return "VOR2";
+    case 3: return "GPS1";
+    default: return std::nullopt;
+  }
+}
+
+NavSourceBox nav_source_box_geometry(Rect hsi, long long mode) {
+  NavSourceBox g;
+  g.box = {trunc_int(hsi.w * 0.03), hsi.y + trunc_int(hsi.h * 0.01), trunc_int(hsi.w * 0.1 * 1.25),
+           trunc_int(hsi.h * 0.14 * 0.65 * 0.85)};
+  if (mode == 3) {
+    const int side = trunc_int(g.box.h * 0.6);
+    g.badge = Rect{g.box.right() + trunc_int(hsi.w * 0.03), g.box.centery() - side / 2, side, side};
+  }
+  return g;
+}
+
+std::string station_line(double vor_bearing, double vor_distance) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%03d\u00B0/%.1fnm", trunc_int(vor_bearing), vor_distance);
+  return buf;
+}
+
+void draw_badge(plat::Image& screen, Rect badge, Color fill, const plat::Font& font) {
+  screen.rounded_rect(badge, 4, fill);
+  const plat::Image& a = font.render("A", {0, 0, 0});
+  const int w = trunc_int(a.width() * 0.8), h = trunc_int(a.height() * 0.8);
+  screen.blit_scaled(a, badge.centerx() - w / 2, badge.centery() - h / 2, w, h, true);
+}
+
+void draw_hsi_course_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double course_deg,
+                            double cdi_norm, double radius, long long to_from_state,
+                            std::optional<double> aircraft_radius, bool cdi_valid) {
+  const PointF c = rect_centre(hsi_rect);
+  const CourseNeedle g =
+      course_needle_geometry(c, heading_deg, course_deg, cdi_norm, radius, to_from_state, cdi_valid);
+  push_disc(screen, c, radius);
+  draw_segment(screen, g.forward, GREEN);
+  draw_segment(screen, g.tail, GREEN);
+  for (PointF d : g.dots) screen.circle(d, DOT_R, GREEN);
+  if (g.bar) draw_segment(screen, *g.bar, GREEN);
+  if (g.to_from) screen.polygon(*g.to_from, GREEN);
+  screen.polygon(g.head, GREEN);
+  screen.pop_clip();
+  const auto plane = aircraft_symbol(c, aircraft_radius.value_or(radius));
+  screen.polygon(plane, WHITE);
+  screen.polygon_outline(plane, DARK_GREY, 1);
+}
+
+void draw_solid_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double vor1_radial, double radius) {
+  const PointF c = rect_centre(hsi_rect);
+  const SolidNeedle g = solid_needle_geometry(c, heading_deg, vor1_radial, radius);
+  push_disc(screen, c, radius);
+  draw_segment(screen, g.forward, CYAN);
+  draw_segment(screen, g.tail, CYAN);
+  screen.polygon(g.head, CYAN);
+  screen.pop_clip();
+}
+
+void draw_outlined_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double vor2_radial,
+                          double radius) {
+  const PointF c = rect_centre(hsi_rect);
+  const OutlinedNeedle g = outlined_needle_geometry(c, heading_deg, vor2_radial, radius);
+  push_disc(screen, c, radius);
+  screen.polygon_outline(g.forward, CYAN, 1);
+  screen.polygon_outline(g.tail, CYAN, 1);
+  screen.pop_clip();
+}
+
+void draw_nav_source_box(plat::Image& screen, Rect hsi_rect, const plat::Font& font, const plat::Font& font_small,
+                         const std::string& vor_name, double vor_bearing, double vor_distance,
+                         long long centre_needle_mode) {
+  const NavSourceBox g = nav_source_box_geometry(hsi_rect, centre_needle_mode);
+  screen.rounded_rect(g.box, 6, NAV_BOX_GREEN, 2);
+  blit_centred(screen, font, source_name(centre_needle_mode).value_or("VOR1"), NAV_BOX_GREEN, g.box);
+  if (g.badge) draw_badge(screen, *g.badge, NAV_BOX_GREEN, font);
+  const Rect name =
+      blit_at(screen, font_small, vor_name, STATION_GREEN, g.box.x, g.box.bottom() + trunc_int(hsi_rect.h * 0.005));
+  if (vor_distance != NO_DISTANCE)
+    blit_at(screen, font_small, station_line(vor_bearing, vor_distance), STATION_GREEN, g.box.x,
+            g.box.bottom() + name.h + trunc_int(hsi_rect.h * 0.008));
+}
+
+}  // namespace pelion

@@ -1,0 +1,36 @@
+#pragma once
+// The lower half's composition steps: each reads the frame's snapshot and passes plain
+// values, rectangles and fonts to one drawing element (rose, needles, vertical speed,
+// bezel, menus). The composition table names them in its drawing order.
+#include "portrait/core/frame.hpp"
+
+namespace pelion {
+
+// Direction of a needle source: 1 VOR1_RADIAL, 2 VOR2_RADIAL, 3 GPS1_RADIAL; any other
+// source follows VOR1_RADIAL (as the course needle does).
+double needle_source_direction(const State& s, long long source);
+
+void step_hsi_fixed_45_markers(Frame& f);
+void step_hsi_rose(Frame& f);
+void step_solid_needle(Frame& f);
+void step_outlined_needle(Frame& f);
+void step_hsi_course_needle(Frame& f);
+void step_hdg_bug(Frame& f);
+void step_heading_box(Frame& f);
+void step_crs_box(Frame& f);
+void step_ap_hdg_box(Frame& f);
+void step_fpm_box(Frame& f);
+void step_vspeed_tape(Frame& f);
+void step_nav_source_box(Frame& f);
+void step_bottom_poly_bar(Frame& f);
+void step_hotkey_menu(Frame& f);
+void step_left_knob_label(Frame& f);
+void step_right_knob_label(Frame& f);
+void step_left_needle_selected(Frame& f);
+void step_leftnav_info(Frame& f);
+void step_right_needle_selected(Frame& f);
+void step_rightnav_info(Frame& f);
+void step_centre_needle_mode(Frame& f);
+void step_menu_overlay(Frame& f);
+
+}  // namespace pelion
