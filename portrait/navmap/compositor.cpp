@@ -40,8 +40,9 @@ SparseImage make_sparse(const plat::Image& img) {
         ++x;
         continue;
       }
-      SparseImage::Run run{x, y, 0, out.px.size()};
-      while (x < img.width() && (row[x] >> 24) != 0) out.px.push_back(row[x++]);
+      const bool opaque = (row[x] >> 24) == 255;
+      SparseImage::Run run{x, y, 0, out.px.size(), opaque};
+      while (x < img.width() && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) out.px.push_back(row[x++]);
       run.n = int(out.px.size() - run.at);
       out.runs.push_back(run);
     }
@@ -91,7 +92,10 @@ void Compositor::over(const SparseImage& src, int x, int y) {
     const int x0 = std::max(x + run.dx, box.x), x1 = std::min(x + run.dx + run.n, box.right());
     const uint32_t* s = src.px.data() + run.at + (x0 - x - run.dx);
     auto* d = reinterpret_cast<uint32_t*>(data_ + size_t(row) * stride_);
-    for (int i = x0; i < x1; ++i, ++s) d[i] = (*s >> 24) == 255 ? *s : over_pixel(*s, d[i]);
+    if (x1 <= x0) continue;
+    if (run.opaque) std::memcpy(d + x0, s, size_t(x1 - x0) * sizeof(uint32_t));
+    else
+      for (int i = x0; i < x1; ++i, ++s) d[i] = over_pixel(*s, d[i]);
   }
 }
 

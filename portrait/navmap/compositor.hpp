@@ -10,12 +10,13 @@
 
 namespace pelion {
 
-// An image reduced to its runs of visible pixels, for images that are copied many times:
+// An image reduced to its runs of visible pixels (opaque runs apart from translucent ones), for images that are copied many times:
 // the transparent parts of symbols and labels then cost nothing.
 struct SparseImage {
   struct Run {
     int dx, dy, n;
-    size_t at;   // first pixel in px
+    size_t at;     // first pixel in px
+    bool opaque;   // every pixel of the run has full alpha: a plain copy
   };
   std::vector<Run> runs;
   std::vector<uint32_t> px;   // premultiplied ARGB32

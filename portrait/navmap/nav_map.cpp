@@ -68,19 +68,30 @@ const SparseImage& sprite(Symbol kind) {
 }
 
 // Labels are the waypoints' idents, a set bounded by the regional list, so their sparse
-// copies are kept for the whole run (per font, by size and file).
-const SparseImage& label_image(const plat::Font& font, const std::string& name) {
-  static std::unordered_map<std::string, SparseImage> cache;
-  std::string key = font.source() + '\0' + std::to_string(font.pixel_size()) + '\0' + name;
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(std::move(key), make_sparse(font.render(name, MAP_SYMBOL))).first;
-  return it->second;
-}
+// copies are kept for the whole run, per font (by file and size).
+class Labels {
+ public:
+  explicit Labels(const plat::Font& font) : font_(font), cache_(cache_for(font)) {}
+  const SparseImage& operator()(const std::string& name) {
+    auto it = cache_.find(name);
+    if (it == cache_.end()) it = cache_.emplace(name, make_sparse(font_.render(name, MAP_SYMBOL))).first;
+    return it->second;
+  }
+
+ private:
+  using Cache = std::unordered_map<std::string, SparseImage>;
+  static Cache& cache_for(const plat::Font& font) {
+    static std::map<std::pair<std::string, int>, Cache> caches;
+    return caches[{font.source(), font.pixel_size()}];
+  }
+  const plat::Font& font_;
+  Cache& cache_;
+};
 
 // One symbol and its label, placed as the table of symbols gives them.
-void place_symbol(Compositor& out, Symbol kind, int x, int y, const std::string& name, const plat::Font& font) {
+void place_symbol(Compositor& out, Labels& labels, Symbol kind, int x, int y, const std::string& name) {
   out.over(sprite(kind), x - SPRITE_C, y - SPRITE_C);
-  const SparseImage& label = label_image(font, name);
+  const SparseImage& label = labels(name);
   switch (kind) {
     case Symbol::Vor: out.over(label, x + 24, y - 24 - label.height); break;
     case Symbol::Ndb: out.over(label, x - 20 - label.width - 2, y - label.height / 2); break;
@@ -92,17 +103,20 @@ void place_symbol(Compositor& out, Symbol kind, int x, int y, const std::string&
 
 void draw_vor_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
   Compositor out(screen, screen.rect());
-  place_symbol(out, Symbol::Vor, x, y, name, font);
+  Labels labels(font);
+  place_symbol(out, labels, Symbol::Vor, x, y, name);
 }
 
 void draw_ndb_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
   Compositor out(screen, screen.rect());
-  place_symbol(out, Symbol::Ndb, x, y, name, font);
+  Labels labels(font);
+  place_symbol(out, labels, Symbol::Ndb, x, y, name);
 }
 
 void draw_airport_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font) {
   Compositor out(screen, screen.rect());
-  place_symbol(out, Symbol::Airport, x, y, name, font);
+  Labels labels(font);
+  place_symbol(out, labels, Symbol::Airport, x, y, name);
 }
 
 void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
@@ -110,13 +124,14 @@ void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double he
                   Rect screen_rect, bool vor_filter, bool ndb_filter, bool airport_filter) {
   const Rect test = map_test_area(screen_rect);
   Compositor out(screen, map_area(screen_rect));   // the clip to the map area
+  Labels labels(font);
   for (const Waypoint& w : waypoints) {
     const PixelPoint p =
         latlon_to_hsi_xy(aircraft_lat, aircraft_lon, w.lat, w.lon, heading_deg, rose_rect, roseradius, range_nm);
     if (!contains(test, p)) continue;
-    if (w.type == "VOR" && vor_filter) place_symbol(out, Symbol::Vor, p.x, p.y, w.name, font);
-    else if (w.type == "NDB" && ndb_filter) place_symbol(out, Symbol::Ndb, p.x, p.y, w.name, font);
-    else if (w.type == "AIRPORT" && airport_filter) place_symbol(out, Symbol::Airport, p.x, p.y, w.name, font);
+    if (w.type == "VOR" && vor_filter) place_symbol(out, labels, Symbol::Vor, p.x, p.y, w.name);
+    else if (w.type == "NDB" && ndb_filter) place_symbol(out, labels, Symbol::Ndb, p.x, p.y, w.name);
+    else if (w.type == "AIRPORT" && airport_filter) place_symbol(out, labels, Symbol::Airport, p.x, p.y, w.name);
   }
 }
 
