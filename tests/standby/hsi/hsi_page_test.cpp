@@ -214,6 +214,19 @@ TEST_F(HsiPage, LocaliserSourceIsGreenWithoutItsNumber) {
   EXPECT_EQ(at(f, screen(0, 25)), GREEN);   // deviation bar on the course line
 }
 
+// The silhouette keeps its own proportions: the rose's stretch does not widen it.
+TEST_F(HsiPage, AircraftSilhouetteAtTheCentreIsNotStretched) {
+  m().trk = 300;
+  m().crs = 0;  // needle and bar straight up and down, under the fuselage
+  const auto& f = frame();
+  const double cx = SF(DESIGN_W / 2.0), cy = SF(130), wing_y = cy + SF(21 * 0.3);
+  EXPECT_EQ(at(f, {cx, cy}), WHITE);
+  EXPECT_EQ(at(f, {cx + SF(17 * 0.9), wing_y}), WHITE);   // right wing, near its tip
+  EXPECT_EQ(at(f, {cx - SF(17 * 0.9), wing_y}), WHITE);
+  EXPECT_EQ(at(f, {cx + SF(17 * 1.15), wing_y}), BLACK);  // beyond it, where a stretched wing would reach
+  EXPECT_EQ(at(f, {cx + SF(17 * 0.6), cy - SF(21 * 0.5)}), BLACK);  // ahead of the wing, beside the nose
+}
+
 TEST_F(HsiPage, BusyPageGolden) {
   m().hdg = 47.3;
   m().trk = 52;

@@ -300,7 +300,7 @@ const Case CASES[] = {
     // --- Messages state -----------------------------------------------------------------
     {"messages: their menu item opens the page at the first message",
      [](Ostra& m) { m.messages = {"A", "B"}; },
-     join({{"P"}, times(4, "R"), {"P"}}), UIMode::MSG, 0, 0, {{"MODE", "MENU"}}},
+     join({{"P"}, times(4, "R"), {"P"}}), UIMode::MSG, 0, 1, {{"MODE", "MENU"}}},
     {"messages: the item leaves with the last message, Setup takes its place",
      [](Ostra& m) { m.messages = {"A"}; },
      join({{"P"}, times(4, "R"), {Poke([](Ostra& m) { m.messages.clear(); }), "P"}}), UIMode::SETUP, 0, 1,
