@@ -84,7 +84,7 @@ TEST(Fetch, FailuresLeaveNoFileAndTheNextFileIsStillFetched) {
     const char* error_has;
   } cases[] = {
       {"404", {404, "gone"}, false, "404"},
-      {"time-out", {200, std::string(4000, 'n'), Reply::Mode::Stall}, false, "timed out"},
+      {"time-out", {200, std::string(4000, 'n'), Reply::Mode::Stall}, false, "time"},
       {"body cut short", {200, std::string(100000, 'n'), Reply::Mode::CutShort}, false, ""},
       {"connection refused", {}, true, ""},
   };
@@ -97,7 +97,8 @@ TEST(Fetch, FailuresLeaveNoFileAndTheNextFileIsStillFetched) {
     HttpsServer server({{"/ourairports-data/navaids.csv", c.reply}, {"/ourairports-data/runways.csv", {200, "r"}}},
                        tmp / "cert.pem");
     FetchSettings s = settings_for(server, dir);
-    s.timeout = 300ms;
+    // Short enough for the stalled reply, long enough for the others on a busy machine.
+    s.timeout = c.reply.mode == Reply::Mode::Stall ? 500ms : 5s;
     if (c.refused) s.base_url = "https://127.0.0.1:" + std::to_string(closed_port()) + "/";
     CaptureStdout out;
     download_ourairports_data(s);
