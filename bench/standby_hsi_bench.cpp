@@ -2,7 +2,7 @@
 // heading bug, messages, distance), alone and with the menu strip over it. Reported per
 // frame and as a share of the 33.3 ms budget at 30 frames per second.
 #include <benchmark/benchmark.h>
-#include <time.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,9 +22,10 @@ constexpr double kBudgetMs = 1000.0 / 30.0;
 // This thread's CPU time: on a machine shared with builds the wall time also counts the
 // time other programs had the core, so both are reported.
 double thread_cpu_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  rusage ru{};
+  getrusage(RUSAGE_THREAD, &ru);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
 void make_busy_hsi(ostra::Ostra& m) {
