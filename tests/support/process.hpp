@@ -28,9 +28,15 @@ class Child {
     static int serial = 0;
     out_path_ = std::filesystem::temp_directory_path() /
                 ("e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".out");
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-    envs.insert(envs.end(), env.begin(), env.end());
+    // The extra entries replace inherited ones of the same name.
+    std::vector<std::string> envs(env.begin(), env.end());
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      const auto name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const auto& x : env) replaced |= x.rfind(name, 0) == 0;
+      if (!replaced) envs.push_back(entry);
+    }
     std::vector<char*> args, envp;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
