@@ -66,6 +66,11 @@ TEST(BridgeWithStandby, KnobEditComesBackAsFeedbackAndIsEchoed) {
   ASSERT_EQ(sel, "3100") << bridge.output() << app.output();
   EXPECT_NE(bridge.output().find("feedback MODE=MENU"), std::string::npos) << bridge.output();
 
+  // A monitor report line (the instrument sends one only when it finds its panel) is printed.
+  knob.send_to("127.0.0.1", reports, "Ostra A on panel 1 480x320");
+  EXPECT_NE(wait_for(bridge, std::regex(R"(\[demo-bridge\] report Ostra A on panel 1 480x320)"), 5s), "")
+      << bridge.output();
+
   // A few more datagrams carry the new target; a polite stop leaves the recording whole.
   std::this_thread::sleep_for(300ms);
   bridge.stop();
