@@ -112,19 +112,6 @@ Tri needle_head(const Rose& r, double course) {
   return {r.E(u * 66), r.E(u * 54 - v * 6), r.E(u * 54 + v * 6)};
 }
 
-std::array<plat::PointF, 7> bug_poly(double cx, double cy, double w, double h, double tri_w,
-                                     double tri_h, double rot) {
-  const double hw = S(w) / 2.0, hh = S(h) / 2.0, tw = S(tri_w), th = S(tri_h);
-  const std::array<plat::PointF, 7> local{{{-hw, -hh}, {hw, -hh}, {hw, -th}, {hw - tw, 0}, {hw, th}, {hw, hh}, {-hw, hh}}};
-  const double c = std::cos(rot * DEG), s = std::sin(rot * DEG);
-  std::array<plat::PointF, 7> out;
-  for (size_t i = 0; i < local.size(); ++i) {
-    const auto [x, y] = local[i];
-    out[i] = {cx + x * c - y * s, cy + x * s + y * c};
-  }
-  return out;
-}
-
 plat::Rect heading_box_rect(const Rose& r) {
   const int w = S(HSI_HDG_BOX_W), h = S(HSI_HDG_BOX_H);
   return {static_cast<int>(r.cx - w / 2), S(2), w, h};

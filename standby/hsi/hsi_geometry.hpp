@@ -101,10 +101,6 @@ Tri bearing_head(const Rose& r, double b);
 // Arrowhead of the course needle.
 Tri needle_head(const Rose& r, double course);
 
-// Bug outline: a w x h rectangle with a V notch tri_w deep and 2 tri_h high cut into its
-// right edge, turned rot degrees clockwise about (cx, cy). Sizes are design units.
-std::array<plat::PointF, 7> bug_poly(double cx, double cy, double w, double h, double tri_w,
-                                     double tri_h, double rot = 0);
 inline constexpr double BUG_W = 8, BUG_H = 16, BUG_TRI_W = 8, BUG_TRI_H = 6;
 
 // Heading box outline with its pointer under it, for a box centred on the rose.

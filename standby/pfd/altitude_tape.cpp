@@ -10,16 +10,6 @@
 
 namespace ostra::pfd {
 
-std::vector<plat::PointF> _bug_poly(double cx, double cy, double w, double h, double tri_w, double tri_h,
-                                    double rot) {
-  const double hw = S(w) / 2.0, hh = S(h) / 2.0, tw = S(tri_w), th = S(tri_h);
-  const plat::PointF local[] = {{-hw, -hh}, {hw, -hh}, {hw, -th}, {hw - tw, 0}, {hw, th}, {hw, hh}, {-hw, hh}};
-  const double r = rot * std::numbers::pi / 180, c = std::cos(r), s = std::sin(r);
-  std::vector<plat::PointF> out;
-  for (const auto& p : local) out.push_back({cx + p.x * c - p.y * s, cy + p.x * s + p.y * c});
-  return out;
-}
-
 void _alt_bug_shape(plat::Image& canvas, double left, double cy, double w, double h, double tri_w, double tri_h,
                     Color colour, double rot) {
   canvas.polygon(_bug_poly(left + S(w) / 2.0, cy, w, h, tri_w, tri_h, rot), colour);

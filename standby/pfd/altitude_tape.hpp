@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
+#include "standby/core/bug_shape.hpp"
 #include "standby/core/layout.hpp"
 #include "standby/pfd/drums.hpp"
 
@@ -21,10 +22,6 @@ inline constexpr double ALT_BUG_W = 8, ALT_BUG_H = 16;
 inline constexpr double SELALT_Y = 21, SELALT_H = 20;
 inline constexpr double BARO_Y = 217;
 
-// The bug outline: a w x h rectangle with a V notch tri_w deep and 2 tri_h high in its
-// right-hand edge, turned rot degrees clockwise about (cx, cy). Sizes in design units.
-std::vector<plat::PointF> _bug_poly(double cx, double cy, double w, double h, double tri_w, double tri_h,
-                                    double rot = 0);
 // Fills the bug with its (unturned) left edge at `left`.
 void _alt_bug_shape(plat::Image& canvas, double left, double cy, double w, double h, double tri_w, double tri_h,
                     Color colour = CYAN, double rot = 0);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "standby/core/bug_shape.hpp"
 #include "standby/core/layout.hpp"
 
 namespace {
@@ -71,7 +72,7 @@ TEST(HsiGeometry, BugNotchFacesAwayFromTheCentre) {
   const Rose r = make_rose(0);
   for (double sel : {0.0, 45.0, 200.0}) {
     const plat::PointF p = r.polar(sel, HSI_R + 4);
-    const auto poly = bug_poly(p.x, p.y, BUG_W, BUG_H, BUG_TRI_W, BUG_TRI_H, screen_angle(r, p));
+    const auto poly = _bug_poly(p.x, p.y, BUG_W, BUG_H, BUG_TRI_W, BUG_TRI_H, screen_angle(r, p));
     const auto dist = [&](plat::PointF q) { return std::hypot(q.x - r.cx, q.y - r.cy); };
     // The notch's inner corner (point 3) lies nearer the centre than the notch's mouth.
     EXPECT_LT(dist(poly[3]), dist(poly[2])) << sel;
@@ -79,7 +80,7 @@ TEST(HsiGeometry, BugNotchFacesAwayFromTheCentre) {
     EXPECT_LT(dist(poly[0]), dist(poly[1])) << sel;
   }
   // Unturned, the outline is the 8 x 16 bug with its notch reaching the left edge.
-  const auto flat = bug_poly(100, 50, BUG_W, BUG_H, BUG_TRI_W, BUG_TRI_H);
+  const auto flat = _bug_poly(100, 50, BUG_W, BUG_H, BUG_TRI_W, BUG_TRI_H);
   EXPECT_DOUBLE_EQ(flat[0].x, 100 - S(8) / 2.0);
   EXPECT_DOUBLE_EQ(flat[3].x, 100 + S(8) / 2.0 - S(8));
   EXPECT_DOUBLE_EQ(flat[5].y, 50 + S(16) / 2.0);
