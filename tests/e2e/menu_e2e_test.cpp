@@ -20,22 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// An X server of our own on the first free display number from :90 on.
-std::unique_ptr<e2e::Child> start_xvfb(int& display) {
-  for (int n = 90 + ::getpid() % 40; n < 140; ++n) {
-    const fs::path sock = std::string("/tmp/.X11-unix/X") + std::to_string(n);
-    if (fs::exists(sock) || fs::exists(std::string("/tmp/.X") + std::to_string(n) + "-lock")) continue;
-    auto x = std::make_unique<e2e::Child>(std::vector<std::string>{
-        "/usr/bin/Xvfb", std::string(":") + std::to_string(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-    for (int i = 0; i < 100 && !x->wait_exit(0ms) && !fs::exists(sock); ++i) std::this_thread::sleep_for(50ms);
-    if (!x->wait_exit(0ms) && fs::exists(sock)) {
-      display = n;
-      return x;
-    }
-  }
-  return nullptr;
-}
-
 int count(const plat::Image& img, plat::Color c) {
   int n = 0;
   for (int y = 0; y < img.height(); ++y)
@@ -46,7 +30,7 @@ int count(const plat::Image& img, plat::Color c) {
 class MenuE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = start_xvfb(display_);
+    xvfb_ = e2e::start_xvfb(display_, 800, 600, 90 + ::getpid() % 40);
     ASSERT_TRUE(xvfb_) << "no display for Xvfb";
     ASSERT_TRUE(feedback_.bind("127.0.0.1", 0));
     feedback_.set_recv_timeout(0.2);
@@ -62,13 +46,11 @@ class MenuE2E : public ::testing::Test {
   }
 
   void start_app() {
-    // The child inherits our environment, where CTest has chosen the offscreen driver;
-    // entries added after it would not win, so ours is changed instead.
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    ::setenv("DISPLAY", (std::string(":") + std::to_string(display_)).c_str(), 1);
+    // A real window on our X server, not the offscreen driver CTest chose for the tests.
     app_ = std::make_unique<e2e::Child>(
         std::vector<std::string>{std::string(TEST_BIN_DIR) + "/VantrelOstra", "--windowed", "--port",
-                                 std::to_string(port_), "--feedback-port", std::to_string(feedback_.local_port())});
+                                 std::to_string(port_), "--feedback-port", std::to_string(feedback_.local_port())},
+        std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY=:" + std::to_string(display_)});
     ASSERT_TRUE(app_->started());
   }
   void send(const std::string& text) { sender_.send_to("127.0.0.1", port_, text); }

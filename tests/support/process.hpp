@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,10 +25,14 @@ namespace e2e {
 class Child {
  public:
   // Runs argv[0] with the given arguments; env entries ("NAME=value") are added to ours.
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+  // Output goes to `log` when one is named (and stays there), else to a temporary file.
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+        const std::filesystem::path& log = {}) {
     static int serial = 0;
-    out_path_ = std::filesystem::temp_directory_path() /
-                ("e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".out");
+    keep_output_ = !log.empty();
+    out_path_ = keep_output_ ? log
+                             : std::filesystem::temp_directory_path() /
+                                   ("e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".out");
     // The extra entries replace inherited ones of the same name.
     std::vector<std::string> envs(env.begin(), env.end());
     for (char** e = environ; *e; ++e) {
@@ -52,12 +57,13 @@ class Child {
   ~Child() {
     stop();
     std::error_code ec;
-    std::filesystem::remove(out_path_, ec);
+    if (!keep_output_) std::filesystem::remove(out_path_, ec);
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
+  bool running() { return started() && !wait_exit(std::chrono::milliseconds(0)); }
   pid_t pid() const { return pid_; }
 
   // Waits up to `limit` for the child to end; its exit status, or nothing if it still runs.
@@ -97,6 +103,28 @@ class Child {
   pid_t pid_ = -1;
   std::optional<int> exit_;
   std::filesystem::path out_path_;
+  bool keep_output_ = false;
 };
+
+// An X server of our own of w x h pixels on the first free display number from `first`
+// on; the number goes to `display`. Nothing when none could be started.
+inline std::unique_ptr<Child> start_xvfb(int& display, int w, int h, int first) {
+  namespace fs = std::filesystem;
+  for (int n = first; n < first + 60; ++n) {
+    const fs::path sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (fs::exists(sock) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+    auto x = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen",
+                                                              "0", std::to_string(w) + "x" + std::to_string(h) + "x24",
+                                                              "-nolisten", "tcp"});
+    for (int i = 0; i < 100 && x->running() && !fs::exists(sock); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (x->running() && fs::exists(sock)) {
+      display = n;
+      return x;
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace e2e
