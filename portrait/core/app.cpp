@@ -8,6 +8,7 @@
 #include "platform/text.hpp"
 #include "platform/window.hpp"
 #include "portrait/core/frame.hpp"
+#include "portrait/core/placement.hpp"
 #include "portrait/navmap/navdata.hpp"
 
 namespace pelion {
@@ -44,7 +45,7 @@ bool handle_events() {
 
 int run_window(const Options& opts) {
   plat::WindowOptions wo;
-  wo.title = "Tolvar_Marlo";
+  wo.title = WINDOW_TITLE;
   wo.w = WIDTH;
   wo.h = HEIGHT;
   WindowSize shown{WIDTH, HEIGHT};
@@ -61,7 +62,8 @@ int run_window(const Options& opts) {
   }
   plat::FramePacer pacer(FPS);
   const Fonts fonts = load_fonts();
-  // Panel placement joins set-up here once it exists.
+  // Without the panel there is nothing to show on: stop before the nav data is loaded.
+  if (!opts.windowed && !place_on_panel()) return 1;
   regional_waypoints() = load_regional_waypoints();
 
   const Layout layout = make_layout();

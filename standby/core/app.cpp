@@ -10,6 +10,7 @@
 #include "standby/core/ostra.hpp"
 #include "standby/link/feedback.hpp"
 #include "standby/link/udp_source.hpp"
+#include "standby/monitors/panel_startup.hpp"
 
 namespace ostra {
 
@@ -52,31 +53,38 @@ void apply_panel_settings(const Options& o) {
   }
 }
 
-// Until the panel placement lands, the attached displays come from SDL.
-void list_monitors() {
-  const int n = SDL_GetNumVideoDisplays();
-  for (int i = 0; i < n; ++i) {
-    SDL_Rect b{};
-    SDL_GetDisplayBounds(i, &b);
-    const char* name = SDL_GetDisplayName(i);
-    std::cout << "[Ostra] " << i << "  " << (name ? name : "") << "  " << b.w << "x" << b.h << " at (" << b.x
-              << ", " << b.y << ")" << std::endl;
-  }
-}
-
-plat::WindowKind window_kind(const Options& o) {
+plat::WindowKind window_kind(const Options& o, const PanelLookup& panel) {
   if (o.fullscreen) return plat::WindowKind::Fullscreen;
   if (o.resizable) return plat::WindowKind::Resizable;
-  // No panel monitor is looked up yet, so every other start is an ordinary window.
-  return plat::WindowKind::Normal;
+  return panel.placed ? plat::WindowKind::Borderless : plat::WindowKind::Normal;
+}
+
+// The knob words the listener gathered; the picker drops the data that came with them.
+CommandSource listener_commands(UDPSource& udp) {
+  return [&udp] {
+    std::vector<std::string> words;
+    const Value data = udp.take();
+    if (auto it = data.find("_cmds"); it != data.end()) {
+      for (const auto& c : *it) {
+        if (c.is_string()) words.push_back(c.get<std::string>());
+      }
+    }
+    return words;
+  };
 }
 
 struct Loop {
   plat::Window& window;
   Ostra& model;
   UDPSource& udp;
+  plat::WindowKind kind;
   plat::Image canvas{OSTRA_W, OSTRA_H};
   bool running = true;
+
+  void serve_monitors() {
+    PanelWindow pw{window, kind, canvas};
+    serve_monitor_requests(model, pw, listener_commands(udp));
+  }
 
   void resize_to(int w, int h) {
     if (w == PANEL_W && h == PANEL_H) return;
@@ -135,12 +143,12 @@ struct Loop {
 };
 
 // Everything that holds SDL resources lives in here, so it is gone before SDL_Quit.
-int run_window(const Options& opts) {
+int run_window(const Options& opts, const PanelLookup& panel) {
   plat::WindowOptions wo;
   wo.title = "VantrelOstra";
   wo.w = PANEL_W;
   wo.h = PANEL_H;
-  wo.kind = window_kind(opts);
+  wo.kind = window_kind(opts, panel);
   wo.hide_cursor = true;
   plat::Window window(wo);
   if (!window.ok()) {
@@ -151,18 +159,20 @@ int run_window(const Options& opts) {
 
   Ostra model;
   if (opts.noboot) model.booting = false;
+  save_first_run_monitor(model, panel);
 
   UDPSource udp(UDP_LISTEN_IP, opts.port);
   udp.start();
   std::cout << "[Ostra] Listening on " << UDP_LISTEN_IP << ":" << opts.port << std::endl;
 
-  Loop loop{window, model, udp};
+  Loop loop{window, model, udp, wo.kind};
   plat::FramePacer pacer(FPS);
   int status = 0;
   while (loop.running) {
     const double dt = pacer.wait();
     loop.handle_events();
     loop.apply_data(dt);
+    loop.serve_monitors();
     loop.draw();
     if (opts.shot) {
       std::string err;
@@ -181,18 +191,16 @@ int run_window(const Options& opts) {
 
 int run_app(const Options& opts) {
   apply_start_settings(opts);
+  if (prepare_panel_start(opts.list_monitors)) return 0;
+  apply_panel_settings(opts);
+  const PanelLookup panel =
+      find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), plat::executable_dir()});
   if (!plat::init_video()) {
     std::cout << "[Ostra] display init failed: " << SDL_GetError() << std::endl;
     return 1;
   }
-  if (opts.list_monitors) {
-    list_monitors();
-    SDL_Quit();
-    return 0;
-  }
-  apply_panel_settings(opts);
   plat::init_text();
-  const int status = run_window(opts);
+  const int status = run_window(opts, panel);
   SDL_Quit();
   return status;
 }

@@ -36,6 +36,12 @@ struct BaroDisplay {
   int decimals;
 };
 
+// The unit configuration file of UNIT_ID in dir.
+std::filesystem::path unit_config_path(const std::filesystem::path& dir);
+// Reads the file as a JSON object; anything else (missing, unreadable, not JSON, not an
+// object) gives null, which counts as no file.
+Value read_config_object(const std::filesystem::path& path);
+
 class Ostra {
  public:
   // Sets the defaults, builds the fonts (the text library must be initialised), reads the

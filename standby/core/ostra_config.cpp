@@ -11,13 +11,13 @@
 
 namespace ostra {
 
-std::filesystem::path Ostra::_config_path() const {
-  return config_dir_ / ("VantrelOstra_" + UNIT_ID + ".json");
+std::filesystem::path unit_config_path(const std::filesystem::path& dir) {
+  return dir / ("VantrelOstra_" + UNIT_ID + ".json");
 }
 
-// Reads the file as a JSON object; anything else (missing, unreadable, not JSON, not an
-// object) counts as no file.
-static Value read_config_object(const std::filesystem::path& path) {
+std::filesystem::path Ostra::_config_path() const { return unit_config_path(config_dir_); }
+
+Value read_config_object(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Value();
   std::stringstream ss;

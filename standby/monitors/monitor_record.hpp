@@ -1,21 +1,7 @@
 #pragma once
-// One attached display with its identity and its place on the desktop.
-#include <string>
+// The standby instrument names the platform's monitor record in its own namespace.
+#include "platform/monitors/monitor_record.hpp"
 
 namespace ostra {
-
-struct MonitorRecord {
-  std::string hw_id;
-  std::string device_string;
-  std::string device_id;
-  std::string instance;
-  std::string serial;
-  std::string edid_name;
-  std::string make;
-  std::string pnp;
-  std::string model;
-  std::string adapter;
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
+using MonitorRecord = plat::MonitorRecord;
 }  // namespace ostra

@@ -20,6 +20,8 @@ TEST(App, StartRunsTheDisplayAndTheListenerUntilQuit) {
 
   pelion::Options opts;
   opts.port = port;
+  // The offscreen display is no 720 x 1280 panel: an ordinary window, not placement.
+  opts.windowed = true;
   auto done = pelion::start(opts);
   plat::UdpSocket tx;
   // The listener writes the process-wide table.
