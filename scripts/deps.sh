@@ -7,6 +7,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-liberation2
   xvfb xauth x11-apps imagemagick openssl edid-decode
+  g++-mingw-w64-x86-64 wine wine64
 )
 
 ensure_packages() {
