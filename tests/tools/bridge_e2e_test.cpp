@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kBridge = std::string(TEST_BIN_DIR) + "/demo-bridge";
+const std::string kBridge = std::string(TEST_BIN_DIR) + "/sim-bridge";
 const std::string kStandby = std::string(TEST_BIN_DIR) + "/VantrelOstra";
 
 uint16_t free_port() {
@@ -68,7 +68,7 @@ TEST(BridgeWithStandby, KnobEditComesBackAsFeedbackAndIsEchoed) {
 
   // A monitor report line (the instrument sends one only when it finds its panel) is printed.
   knob.send_to("127.0.0.1", reports, "Ostra A on panel 1 480x320");
-  EXPECT_NE(wait_for(bridge, std::regex(R"(\[demo-bridge\] report Ostra A on panel 1 480x320)"), 5s), "")
+  EXPECT_NE(wait_for(bridge, std::regex(R"(\[sim-bridge\] report Ostra A on panel 1 480x320)"), 5s), "")
       << bridge.output();
 
   // A few more datagrams carry the new target; a polite stop leaves the recording whole.

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "tools/demo_bridge/flight_model.hpp"
+#include "tools/sim_bridge/flight_model.hpp"
 
-namespace demo {
+namespace simbridge {
 namespace {
 
 TEST(FlightModel, TurnRateFollowsBankAndSpeed) {
@@ -111,4 +111,4 @@ TEST(FlightModel, AltitudeAlertWhileClosingBetween1000And200Feet) {
 }
 
 }  // namespace
-}  // namespace demo
+}  // namespace simbridge

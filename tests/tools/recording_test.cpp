@@ -10,9 +10,9 @@
 
 #include "platform/udp.hpp"
 #include "support/process.hpp"
-#include "tools/demo_bridge/recording.hpp"
+#include "tools/sim_bridge/recording.hpp"
 
-namespace demo {
+namespace simbridge {
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,7 +59,7 @@ TEST(Recording, ParsesWhatItWritesAndSaysWhichLineIsBad) {
   }
 }
 
-const std::string kBridge = std::string(TEST_BIN_DIR) + "/demo-bridge";
+const std::string kBridge = std::string(TEST_BIN_DIR) + "/sim-bridge";
 
 // Everything that arrives on one loopback port until `quiet` passes without a datagram.
 std::vector<std::string> gather(plat::UdpSocket& s, std::chrono::milliseconds quiet) {
@@ -136,7 +136,7 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
   for (const auto& c : cases) {
     e2e::Child bad(with({kBridge}, c));
     EXPECT_EQ(bad.wait_exit(10s), 2) << c[0];
-    EXPECT_NE(bad.output().find("demo-bridge: error:"), std::string::npos) << bad.output();
+    EXPECT_NE(bad.output().find("sim-bridge: error:"), std::string::npos) << bad.output();
   }
   // A recording that cannot be read is named with its line.
   const auto file = std::filesystem::temp_directory_path() / ("bridge-bad-" + std::to_string(::getpid()) + ".txt");
@@ -148,4 +148,4 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
 }
 
 }  // namespace
-}  // namespace demo
+}  // namespace simbridge

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/demo_bridge/scenario.hpp"
+#include "tools/sim_bridge/scenario.hpp"
 
-namespace demo {
+namespace simbridge {
 namespace {
 
 const Field& get(const Values& v, const std::string& name) {
@@ -145,4 +145,4 @@ TEST(Scenario, SpeedAppliesToTheFlightButNotToThePowerUp) {
 }
 
 }  // namespace
-}  // namespace demo
+}  // namespace simbridge

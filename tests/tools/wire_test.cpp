@@ -9,10 +9,10 @@
 #include "portrait/core/state.hpp"
 #include "standby/link/udp_source.hpp"
 #include "standby/support/model_fixture.hpp"
-#include "tools/demo_bridge/scenario.hpp"
-#include "tools/demo_bridge/wire.hpp"
+#include "tools/sim_bridge/scenario.hpp"
+#include "tools/sim_bridge/wire.hpp"
 
-namespace demo {
+namespace simbridge {
 namespace {
 
 // The flight at a moment of each kind, from the ground to the glide path.
@@ -179,4 +179,4 @@ TEST(Wire, NumbersInShortestPlainForm) {
 }
 
 }  // namespace
-}  // namespace demo
+}  // namespace simbridge

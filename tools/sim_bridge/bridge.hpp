@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "tools/demo_bridge/options.hpp"
+#include "tools/sim_bridge/options.hpp"
 
-namespace demo {
+namespace simbridge {
 
 struct Incoming {
   enum Kind { Feedback, Report } kind;
@@ -42,4 +42,4 @@ class Listener {
 // Returns the process exit status.
 int run_bridge(const Options& opts, const std::atomic<bool>& stop);
 
-}  // namespace demo
+}  // namespace simbridge

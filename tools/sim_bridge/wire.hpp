@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/demo_bridge/scenario.hpp"
+#include "tools/sim_bridge/scenario.hpp"
 
-namespace demo {
+namespace simbridge {
 
 // The KEY=VALUE key of a standby model field, or nullptr for a field that only the JSON
 // form reaches (by its own name).
@@ -39,4 +39,4 @@ class StandbyEncoder {
   double extra_at_ = -1e9;
 };
 
-}  // namespace demo
+}  // namespace simbridge

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace demo {
+namespace simbridge {
 
 struct Options {
   int standby_port = 49052;    // where VantrelOstra listens
@@ -27,4 +27,4 @@ struct ParseResult {
 // Help goes to standard output; a bad argument gets one clear line on standard error.
 ParseResult parse_options(int argc, const char* const* argv);
 
-}  // namespace demo
+}  // namespace simbridge

@@ -1,7 +1,7 @@
 #pragma once
 // Pure kinematics of the synthetic flight. Units: degrees, knots, feet, feet per minute,
 // nautical miles, seconds. Directions are true, clockwise from north.
-namespace demo {
+namespace simbridge {
 
 inline constexpr double G_MPS2 = 9.80665;
 inline constexpr double MPS_PER_KT = 0.514444;
@@ -73,4 +73,4 @@ bool altitude_alert(double alt_ft, double sel_alt_ft, double vs_fpm);
 // ISA temperature at an altitude, degrees Celsius, with an offset for the day.
 double oat_c(double alt_ft, double isa_dev_c);
 
-}  // namespace demo
+}  // namespace simbridge

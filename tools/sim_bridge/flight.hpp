@@ -1,8 +1,8 @@
 #pragma once
 // The aircraft's state and one step of its motion under the guidance's commands.
-#include "tools/demo_bridge/flight_model.hpp"
+#include "tools/sim_bridge/flight_model.hpp"
 
-namespace demo {
+namespace simbridge {
 
 struct Wind {
   double from_deg = 240.0;
@@ -44,4 +44,4 @@ inline constexpr double VS_TAU_S = 2.0;
 // vertical speed. Never below `ground_ft`.
 void step(Aircraft& a, const Commands& c, const Wind& w, double ground_ft, double dt_s);
 
-}  // namespace demo
+}  // namespace simbridge

@@ -1,10 +1,10 @@
-#include "tools/demo_bridge/flight_model.hpp"
+#include "tools/sim_bridge/flight_model.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace demo {
+namespace simbridge {
 
 namespace {
 
@@ -130,4 +130,4 @@ bool altitude_alert(double alt_ft, double sel_alt_ft, double vs_fpm) {
 
 double oat_c(double alt_ft, double isa_dev_c) { return 15.0 - 1.98 * alt_ft / 1000.0 + isa_dev_c; }
 
-}  // namespace demo
+}  // namespace simbridge

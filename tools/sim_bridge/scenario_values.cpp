@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/demo_bridge/scenario.hpp"
+#include "tools/sim_bridge/scenario.hpp"
 
-namespace demo {
+namespace simbridge {
 
 namespace {
 
@@ -191,4 +191,4 @@ void Scenario::portrait_nav(Values& v) const {
   v.emplace_back("aircraft_lon", r(ac_.pos.lon, 6));
 }
 
-}  // namespace demo
+}  // namespace simbridge

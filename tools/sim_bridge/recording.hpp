@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace demo {
+namespace simbridge {
 
 struct Datagram {
   double t = 0.0;
@@ -51,4 +51,4 @@ class Recorder {
   std::ofstream out_;
 };
 
-}  // namespace demo
+}  // namespace simbridge

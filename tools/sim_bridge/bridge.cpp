@@ -1,4 +1,4 @@
-#include "tools/demo_bridge/bridge.hpp"
+#include "tools/sim_bridge/bridge.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -8,18 +8,18 @@
 #include <utility>
 
 #include "platform/udp.hpp"
-#include "tools/demo_bridge/recording.hpp"
-#include "tools/demo_bridge/scenario.hpp"
-#include "tools/demo_bridge/wire.hpp"
+#include "tools/sim_bridge/recording.hpp"
+#include "tools/sim_bridge/scenario.hpp"
+#include "tools/sim_bridge/wire.hpp"
 
-namespace demo {
+namespace simbridge {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* LOOPBACK = "127.0.0.1";
 
-void say(const std::string& line) { std::cout << "[demo-bridge] " << line << std::endl; }
+void say(const std::string& line) { std::cout << "[sim-bridge] " << line << std::endl; }
 
 std::string seconds(double t) {
   char buf[32];
@@ -169,7 +169,7 @@ int replay(const Options& o, Session& s) {
   std::string error;
   const auto datagrams = parse_recording(in, &error);
   if (!datagrams) {
-    std::cerr << "demo-bridge: error: " << *o.replay << ": " << error << std::endl;
+    std::cerr << "sim-bridge: error: " << *o.replay << ": " << error << std::endl;
     return 2;
   }
   say("replaying " + std::to_string(datagrams->size()) + " datagrams from " + *o.replay);
@@ -188,7 +188,7 @@ int replay(const Options& o, Session& s) {
 int run_bridge(const Options& o, const std::atomic<bool>& stop) {
   Session s(o, stop);
   if (!s.recording_ok()) {
-    std::cerr << "demo-bridge: error: cannot write " << *o.record << std::endl;
+    std::cerr << "sim-bridge: error: cannot write " << *o.record << std::endl;
     return 1;
   }
   say("standby 127.0.0.1:" + std::to_string(o.standby_port) + (o.json ? " (JSON)" : " (KEY=VALUE)") +
@@ -197,4 +197,4 @@ int run_bridge(const Options& o, const std::atomic<bool>& stop) {
   return o.replay ? replay(o, s) : fly(o, s);
 }
 
-}  // namespace demo
+}  // namespace simbridge

@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/demo_bridge/flight.hpp"
+#include "tools/sim_bridge/flight.hpp"
 
-namespace demo {
+namespace simbridge {
 
 enum class Phase { Off, Boot, Takeoff, Climb, Turn, LevelOff, Cruise, Vor, Ils, Minimums };
 const char* phase_name(Phase p);
@@ -121,4 +121,4 @@ class Scenario {
   Values events_;
 };
 
-}  // namespace demo
+}  // namespace simbridge

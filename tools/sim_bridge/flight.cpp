@@ -1,10 +1,10 @@
-#include "tools/demo_bridge/flight.hpp"
+#include "tools/sim_bridge/flight.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace demo {
+namespace simbridge {
 
 namespace {
 
@@ -57,4 +57,4 @@ void step(Aircraft& a, const Commands& c, const Wind& w, double ground_ft, doubl
   }
 }
 
-}  // namespace demo
+}  // namespace simbridge

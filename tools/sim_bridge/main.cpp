@@ -1,8 +1,8 @@
 #include <atomic>
 #include <csignal>
 
-#include "tools/demo_bridge/bridge.hpp"
-#include "tools/demo_bridge/options.hpp"
+#include "tools/sim_bridge/bridge.hpp"
+#include "tools/sim_bridge/options.hpp"
 
 namespace {
 
@@ -13,10 +13,10 @@ extern "C" void on_signal(int) { g_stop = true; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto parsed = demo::parse_options(argc, argv);
+  const auto parsed = simbridge::parse_options(argc, argv);
   if (parsed.exit_code) return *parsed.exit_code;
   // Ctrl+C and a polite kill end the run cleanly, with the recording complete.
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
-  return demo::run_bridge(parsed.opts, g_stop);
+  return simbridge::run_bridge(parsed.opts, g_stop);
 }

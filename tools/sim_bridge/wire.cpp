@@ -1,11 +1,11 @@
-#include "tools/demo_bridge/wire.hpp"
+#include "tools/sim_bridge/wire.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <type_traits>
 
-namespace demo {
+namespace simbridge {
 
 namespace {
 
@@ -146,4 +146,4 @@ std::vector<std::string> StandbyEncoder::encode(const Values& values, const Valu
   return out;
 }
 
-}  // namespace demo
+}  // namespace simbridge

@@ -1,9 +1,9 @@
-#include "tools/demo_bridge/recording.hpp"
+#include "tools/sim_bridge/recording.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace demo {
+namespace simbridge {
 
 bool known_destination(std::string_view dest) { return dest == "standby" || dest == "portrait"; }
 
@@ -118,7 +118,7 @@ std::optional<std::vector<Datagram>> parse_recording(std::istream& in, std::stri
 
 Recorder::Recorder(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {
   if (out_) {
-    out_ << "# demo-bridge recording: TIME(s) DESTINATION DATAGRAM, one datagram a line\n" << std::flush;
+    out_ << "# sim-bridge recording: TIME(s) DESTINATION DATAGRAM, one datagram a line\n" << std::flush;
   }
 }
 
@@ -130,4 +130,4 @@ void Recorder::note(double t, std::string_view what) {
   out_ << "# " << buf << ' ' << escape(what) << '\n' << std::flush;
 }
 
-}  // namespace demo
+}  // namespace simbridge

@@ -1,11 +1,11 @@
-#include "tools/demo_bridge/scenario.hpp"
+#include "tools/sim_bridge/scenario.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
-namespace demo {
+namespace simbridge {
 
 namespace {
 
@@ -337,4 +337,4 @@ std::string Scenario::vert_active() const {
 
 Values Scenario::take_events() { return std::exchange(events_, {}); }
 
-}  // namespace demo
+}  // namespace simbridge

@@ -1,10 +1,10 @@
-#include "tools/demo_bridge/options.hpp"
+#include "tools/sim_bridge/options.hpp"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 
-namespace demo {
+namespace simbridge {
 
 namespace {
 
@@ -20,7 +20,7 @@ void add_port(CLI::App& app, const char* name, int& port, const char* what, int 
 ParseResult parse_options(int argc, const char* const* argv) {
   ParseResult r;
   Options& o = r.opts;
-  CLI::App app{"A synthetic flight for VantrelOstra and PelionPFD, sent over loopback UDP.", "demo-bridge"};
+  CLI::App app{"A synthetic flight for VantrelOstra and PelionPFD, sent over loopback UDP.", "sim-bridge"};
   add_port(app, "--standby-port", o.standby_port, "UDP port VantrelOstra listens on", 1);
   add_port(app, "--feedback-port", o.feedback_port, "UDP port to hear VantrelOstra's feedback on; 0 any free port", 0);
   add_port(app, "--report-port", o.report_port, "UDP port to hear VantrelOstra's monitor reports on; 0 any free port", 0);
@@ -57,11 +57,11 @@ ParseResult parse_options(int argc, const char* const* argv) {
     std::cout << app.help() << std::flush;
     r.exit_code = 0;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "demo-bridge: error: " << e.what() << "\n"
-              << "usage: demo-bridge [options]  (see --help)" << std::endl;
+    std::cerr << "sim-bridge: error: " << e.what() << "\n"
+              << "usage: sim-bridge [options]  (see --help)" << std::endl;
     r.exit_code = 2;
   }
   return r;
 }
 
-}  // namespace demo
+}  // namespace simbridge
