@@ -8,8 +8,12 @@
 #include <utility>
 
 #include "platform/udp.hpp"
+#include "tools/sim_bridge/flightgear.hpp"
+#include "tools/sim_bridge/live.hpp"
 #include "tools/sim_bridge/recording.hpp"
 #include "tools/sim_bridge/scenario.hpp"
+#include "tools/sim_bridge/session.hpp"
+#include "tools/sim_bridge/xplane.hpp"
 #include "tools/sim_bridge/wire.hpp"
 
 namespace simbridge {
@@ -19,8 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr const char* LOOPBACK = "127.0.0.1";
 
-void say(const std::string& line) { std::cout << "[sim-bridge] " << line << std::endl; }
-
 std::string seconds(double t) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f s", t);
@@ -28,6 +30,8 @@ std::string seconds(double t) {
 }
 
 }  // namespace
+
+void say(const std::string& line) { std::cout << "[sim-bridge] " << line << std::endl; }
 
 struct Listener::Shared {
   std::mutex lock;
@@ -65,71 +69,37 @@ std::vector<Incoming> Listener::take() {
   return std::exchange(shared_->queue, {});
 }
 
+Session::Session(const Options& o, const std::atomic<bool>& stop)
+    : o_(o), stop_(stop), feedback_(Incoming::Feedback, o.feedback_port), reports_(Incoming::Report, o.report_port) {
+  for (const Listener* l : {&feedback_, &reports_}) {
+    if (!l->listening()) say("cannot listen for " + std::string(l == &feedback_ ? "feedback" : "reports") + ": " + l->error());
+  }
+  if (o.record) recorder_.emplace(*o.record);
+}
+
+double Session::now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+bool Session::sleep_until(double t) {
+  while (true) {
+    const double now_s = now();
+    if (over(now_s)) return false;
+    if (now_s >= t) return true;
+    // Short slices, so Ctrl+C and --duration are honoured while a replay waits long.
+    const double nap = std::min(t - now_s, 0.1);
+    std::this_thread::sleep_for(std::chrono::duration<double>(nap));
+  }
+}
+
+void Session::send(double t, const std::string& dest, const std::string& payload) {
+  const int port = dest == "standby" ? o_.standby_port : o_.portrait_port;
+  if (!out_.send_to(LOOPBACK, static_cast<uint16_t>(port), payload) && !send_failed_) {
+    send_failed_ = true;
+    say("send to " + dest + " failed: " + out_.error());
+  }
+  if (recorder_) recorder_->write({t, dest, payload});
+}
+
 namespace {
-
-// Everything one run holds: the sockets, the listeners, the recording and the clock.
-class Session {
- public:
-  Session(const Options& o, const std::atomic<bool>& stop)
-      : o_(o), stop_(stop), feedback_(Incoming::Feedback, o.feedback_port), reports_(Incoming::Report, o.report_port) {
-    for (const Listener* l : {&feedback_, &reports_}) {
-      if (!l->listening()) say("cannot listen for " + std::string(l == &feedback_ ? "feedback" : "reports") + ": " + l->error());
-    }
-    if (o.record) recorder_.emplace(*o.record);
-  }
-
-  bool recording_ok() const { return !recorder_ || recorder_->ok(); }
-  bool wanted(const std::string& dest) const { return o_.only.empty() || o_.only == dest; }
-  double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
-  bool over(double t) const { return stop_.load() || (o_.duration > 0.0 && t >= o_.duration); }
-
-  // Sleeps until t seconds after the start, or until the run is over; false when it is.
-  bool sleep_until(double t) {
-    while (true) {
-      const double now_s = now();
-      if (over(now_s)) return false;
-      if (now_s >= t) return true;
-      // Short slices, so Ctrl+C and --duration are honoured while a replay waits long.
-      const double nap = std::min(t - now_s, 0.1);
-      std::this_thread::sleep_for(std::chrono::duration<double>(nap));
-    }
-  }
-
-  void send(double t, const std::string& dest, const std::string& payload) {
-    const int port = dest == "standby" ? o_.standby_port : o_.portrait_port;
-    if (!out_.send_to(LOOPBACK, static_cast<uint16_t>(port), payload) && !send_failed_) {
-      send_failed_ = true;
-      say("send to " + dest + " failed: " + out_.error());
-    }
-    if (recorder_) recorder_->write({t, dest, payload});
-  }
-
-  // Prints what the instrument sent back; the feedback goes to `apply` when given.
-  template <class Apply>
-  void drain(double t, Apply&& apply) {
-    for (auto* l : {&feedback_, &reports_}) {
-      for (const auto& in : l->take()) {
-        const bool fb = in.kind == Incoming::Feedback;
-        const bool target = fb && apply(in.text);
-        say(std::string(fb ? "feedback " : "report ") + in.text + (target ? "  (new target, echoed)" : ""));
-        if (recorder_) recorder_->note(t, std::string(fb ? "feedback " : "report ") + in.text);
-      }
-    }
-  }
-  void note(double t, const std::string& what) {
-    if (recorder_) recorder_->note(t, what);
-  }
-
- private:
-  const Options& o_;
-  const std::atomic<bool>& stop_;
-  Listener feedback_;
-  Listener reports_;
-  plat::UdpSocket out_;
-  std::optional<Recorder> recorder_;
-  Clock::time_point start_ = Clock::now();
-  bool send_failed_ = false;
-};
 
 int fly(const Options& o, Session& s) {
   Scenario flight;
@@ -194,6 +164,14 @@ int run_bridge(const Options& o, const std::atomic<bool>& stop) {
   say("standby 127.0.0.1:" + std::to_string(o.standby_port) + (o.json ? " (JSON)" : " (KEY=VALUE)") +
       ", portrait 127.0.0.1:" + std::to_string(o.portrait_port) + ", feedback on " + std::to_string(o.feedback_port) +
       ", reports on " + std::to_string(o.report_port));
+  if (o.sim == "flightgear") {
+    const auto link = fg::make_link(o.fg_port, o.fg_input_port, o.rate);
+    return run_live(o, s, *link);
+  }
+  if (o.sim == "xplane") {
+    const auto link = xp::make_link(o.xplane_host, o.xplane_port, o.xplane_listen_port, o.rate);
+    return run_live(o, s, *link);
+  }
   return o.replay ? replay(o, s) : fly(o, s);
 }
 

@@ -20,7 +20,11 @@ void add_port(CLI::App& app, const char* name, int& port, const char* what, int 
 ParseResult parse_options(int argc, const char* const* argv) {
   ParseResult r;
   Options& o = r.opts;
-  CLI::App app{"A synthetic flight for VantrelOstra and PelionPFD, sent over loopback UDP.", "sim-bridge"};
+  CLI::App app{"Drives VantrelOstra and PelionPFD over loopback UDP from a synthetic flight, FlightGear or X-Plane.",
+               "sim-bridge"};
+  app.add_option("--sim", o.sim, "where the flight comes from (default demo)")
+                  ->type_name("demo|flightgear|xplane")
+                  ->check(CLI::IsMember({"demo", "flightgear", "xplane"}));
   add_port(app, "--standby-port", o.standby_port, "UDP port VantrelOstra listens on", 1);
   add_port(app, "--feedback-port", o.feedback_port, "UDP port to hear VantrelOstra's feedback on; 0 any free port", 0);
   add_port(app, "--report-port", o.report_port, "UDP port to hear VantrelOstra's monitor reports on; 0 any free port", 0);
@@ -46,12 +50,24 @@ ParseResult parse_options(int argc, const char* const* argv) {
                      ->type_name("FILE")
                      ->check(CLI::ExistingFile);
   replay->excludes(rate)->excludes(speed)->excludes(json);
+  add_port(app, "--fg-port", o.fg_port, "UDP port to hear FlightGear's generic output on", 1);
+  add_port(app, "--fg-input-port", o.fg_input_port, "UDP port of FlightGear's generic input", 1);
+  app.add_option("--xplane-host", o.xplane_host, "IPv4 address of X-Plane (default 127.0.0.1)")
+      ->type_name("IP")
+      ->check(CLI::ValidIPV4);
+  add_port(app, "--xplane-port", o.xplane_port, "X-Plane's UDP port", 1);
+  add_port(app, "--xplane-listen-port", o.xplane_listen_port,
+           "UDP port where X-Plane's answers reach the bridge; 0 any free port", 0);
   try {
     app.parse(argc, argv);
     // Recording over the file being played would empty it before it is read.
     if (o.record && o.replay &&
         std::filesystem::weakly_canonical(*o.record) == std::filesystem::weakly_canonical(*o.replay)) {
       throw CLI::ValidationError("--record", "must not name the file given to --replay");
+    }
+    // A replay and the pace of the synthetic flight belong to the demo source.
+    if (o.sim != "demo" && (replay->count() || speed->count())) {
+      throw CLI::ValidationError(replay->count() ? "--replay" : "--speed", "needs --sim demo");
     }
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help() << std::flush;

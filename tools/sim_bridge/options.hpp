@@ -6,6 +6,7 @@
 namespace simbridge {
 
 struct Options {
+  std::string sim = "demo";    // "demo", "flightgear" or "xplane"
   int standby_port = 49052;    // where VantrelOstra listens
   int feedback_port = 49053;   // where VantrelOstra sends its feedback
   int report_port = 49006;     // where VantrelOstra sends its monitor reports
@@ -17,6 +18,11 @@ struct Options {
   bool json = false;           // the standby datagrams as JSON objects
   std::optional<std::string> record;
   std::optional<std::string> replay;
+  int fg_port = 5505;          // where FlightGear's generic output reaches the bridge
+  int fg_input_port = 5506;    // where FlightGear's generic input hears the pilot's settings
+  std::string xplane_host = "127.0.0.1";
+  int xplane_port = 49000;     // X-Plane's UDP port
+  int xplane_listen_port = 0;  // the bridge's own port, where X-Plane answers; 0 any free port
 };
 
 struct ParseResult {

@@ -1,0 +1,178 @@
+#include "tools/sim_bridge/flightgear.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/udp.hpp"
+#include "tools/sim_bridge/session.hpp"
+#include "tools/sim_bridge/wire.hpp"
+
+namespace simbridge::fg {
+
+namespace {
+
+constexpr double FPM_PER_FPS = 60.0;
+constexpr double DPS_PER_STANDARD_RATE = 3.0;   // the turn indicator reads in standard-rate turns
+constexpr double NM_PER_M = 1.0 / 1852.0;
+
+// In the order of the output section of sim-bridge.xml.
+constexpr Field OUTPUT[] = {
+    {"/orientation/pitch-deg", Qty::Pitch, 1.0},
+    {"/orientation/roll-deg", Qty::Roll, 1.0},
+    {"/instrumentation/airspeed-indicator/indicated-speed-kt", Qty::Ias, 1.0},
+    {"/instrumentation/airspeed-indicator/true-speed-kt", Qty::Tas, 1.0},
+    {"/velocities/groundspeed-kt", Qty::Gs, 1.0},
+    {"/instrumentation/altimeter/indicated-altitude-ft", Qty::Alt, 1.0},
+    {"/velocities/vertical-speed-fps", Qty::Vs, FPM_PER_FPS},
+    {"/orientation/heading-magnetic-deg", Qty::Hdg, 1.0},
+    {"/orientation/track-magnetic-deg", Qty::Trk, 1.0},
+    {"/instrumentation/slip-skid-ball/indicated-slip-skid", Qty::Slip, 1.0},
+    {"/instrumentation/turn-indicator/indicated-turn-rate", Qty::TurnRate, DPS_PER_STANDARD_RATE},
+    {"/instrumentation/altimeter/setting-inhg", Qty::Baro, 1.0},
+    {"/autopilot/settings/heading-bug-deg", Qty::ApHdg, 1.0},
+    {"/autopilot/settings/target-altitude-ft", Qty::ApAlt, 1.0},
+    {"/autopilot/settings/target-speed-kt", Qty::ApIas, 1.0},
+    {"/instrumentation/nav[0]/radials/selected-deg", Qty::NavCrs, 1.0},
+    {"/instrumentation/nav[0]/heading-needle-deflection-norm", Qty::Cdi, 1.0},
+    {"/instrumentation/nav[0]/gs-needle-deflection-norm", Qty::GsDev, 1.0},
+    {"/instrumentation/nav[0]/gs-in-range", Qty::GsValid, 1.0},
+    {"/instrumentation/nav[0]/to-flag", Qty::ToFlag, 1.0},
+    {"/instrumentation/nav[0]/from-flag", Qty::FromFlag, 1.0},
+    {"/instrumentation/nav[0]/nav-distance", Qty::NavDist, NM_PER_M},
+    {"/instrumentation/nav[0]/radials/reciprocal-radial-deg", Qty::NavBrg, 1.0},
+    {"/instrumentation/nav[0]/frequencies/selected-mhz", Qty::NavFreq, 1.0},
+    {"/environment/wind-from-heading-deg", Qty::WindFrom, 1.0},
+    {"/environment/wind-speed-kt", Qty::WindKt, 1.0},
+    {"/environment/temperature-degc", Qty::Oat, 1.0},
+    {"/position/latitude-deg", Qty::Lat, 1.0},
+    {"/position/longitude-deg", Qty::Lon, 1.0},
+};
+
+constexpr const char* INPUT[] = {
+    "/autopilot/settings/target-altitude-ft",
+    "/autopilot/settings/heading-bug-deg",
+    "/instrumentation/nav[0]/radials/selected-deg",
+};
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<double> number(std::string_view text) {
+  text = trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double v = 0.0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+}  // namespace
+
+std::span<const Field> output_fields() { return OUTPUT; }
+std::span<const char* const> input_nodes() { return INPUT; }
+
+bool parse_line(std::string_view line, SimState& s) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  SimState next = s;
+  for (const Field& f : OUTPUT) {
+    const auto comma = line.find(',');
+    if (comma == std::string_view::npos) return false;
+    const auto v = number(line.substr(0, comma));
+    if (!v) return false;
+    set(next, f.qty, *v * f.factor);
+    line.remove_prefix(comma + 1);
+  }
+  // The rest is the ident, whatever it holds.
+  next.nav_id = clean_ident(line);
+  s = next;
+  return true;
+}
+
+std::string input_line(const SimState& s) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.0f,%.1f,%.1f\n", s.ap_alt_ft, s.ap_hdg_deg, s.nav_crs_deg);
+  return buf;
+}
+
+std::string fgfs_command(int out_port, int in_port, double out_hz) {
+  const std::string hz = format_number(out_hz);
+  return "fgfs --generic=socket,out," + hz + ",127.0.0.1," + std::to_string(out_port) + ",udp," + PROTOCOL +
+         " --generic=socket,in,10,127.0.0.1," + std::to_string(in_port) + ",udp," + PROTOCOL;
+}
+
+namespace {
+
+class Link : public SimLink {
+ public:
+  Link(int listen_port, int input_port, double out_hz)
+      : listen_port_(listen_port), input_port_(input_port), out_hz_(out_hz) {}
+
+  std::string name() const override { return "FlightGear"; }
+
+  bool open(std::string* why) override {
+    if (!in_.valid() || !in_.bind("127.0.0.1", static_cast<uint16_t>(listen_port_))) {
+      *why = "cannot listen for FlightGear on 127.0.0.1:" + std::to_string(listen_port_) + ": " + in_.error();
+      return false;
+    }
+    say("waiting for FlightGear on 127.0.0.1:" + std::to_string(in_.local_port()) +
+        "; copy sim-bridge.xml into FlightGear's Protocol folder and start it with:");
+    // Printed bare, so it can be pasted as it stands.
+    std::printf("%s\n", fgfs_command(in_.local_port(), input_port_, out_hz_).c_str());
+    std::fflush(stdout);
+    return true;
+  }
+
+  bool receive(SimState& s, double wait_s) override {
+    in_.set_recv_timeout(std::max(wait_s, 0.001));
+    const auto r = in_.recv(4096);
+    if (r.status != plat::UdpSocket::RecvStatus::Ok) return false;
+    // One line a datagram as FlightGear sends it; several are taken in turn, the last wins.
+    bool any = false;
+    std::string_view rest = r.data;
+    while (!rest.empty()) {
+      const auto nl = rest.find('\n');
+      const auto line = rest.substr(0, nl);
+      if (!trim(line).empty()) {
+        if (parse_line(line, s)) {
+          any = true;
+        } else if (!warned_) {
+          warned_ = true;
+          say("a line from FlightGear does not match sim-bridge.xml (is FlightGear using an older copy?); such lines are skipped");
+        }
+      }
+      if (nl == std::string_view::npos) break;
+      rest.remove_prefix(nl + 1);
+    }
+    return any;
+  }
+
+  void write(const Change&, const SimState& s) override {
+    // The line sets all three properties; the ones the pilot did not touch go back as
+    // FlightGear last reported them.
+    if (!out_.send_to("127.0.0.1", static_cast<uint16_t>(input_port_), input_line(s)) && !send_failed_) {
+      send_failed_ = true;
+      say("send to FlightGear's input failed: " + out_.error());
+    }
+  }
+
+ private:
+  int listen_port_, input_port_;
+  double out_hz_;
+  plat::UdpSocket in_, out_;
+  bool warned_ = false;
+  bool send_failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SimLink> make_link(int listen_port, int input_port, double out_hz) {
+  return std::make_unique<Link>(listen_port, input_port, out_hz);
+}
+
+}  // namespace simbridge::fg
