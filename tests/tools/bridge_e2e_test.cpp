@@ -12,31 +12,14 @@
 
 #include "platform/udp.hpp"
 #include "support/process.hpp"
+#include "tests/tools/bridge_support.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace bridge_test;
 
-const std::string kBridge = std::string(TEST_BIN_DIR) + "/sim-bridge";
 const std::string kStandby = std::string(TEST_BIN_DIR) + "/VantrelOstra";
-
-uint16_t free_port() {
-  plat::UdpSocket s;
-  s.bind("127.0.0.1", 0);
-  return s.local_port();
-}
-
-// Waits until the child's output matches, and gives the first group of the match.
-std::string wait_for(const e2e::Child& c, const std::regex& re, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  std::smatch m;
-  while (std::chrono::steady_clock::now() < end) {
-    const std::string out = c.output();
-    if (std::regex_search(out, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
-    std::this_thread::sleep_for(50ms);
-  }
-  return "";
-}
 
 TEST(BridgeWithStandby, KnobEditComesBackAsFeedbackAndIsEchoed) {
   const uint16_t instrument = free_port(), feedback = free_port(), reports = free_port();

@@ -10,12 +10,14 @@
 
 #include "platform/udp.hpp"
 #include "support/process.hpp"
+#include "tests/tools/bridge_support.hpp"
 #include "tools/sim_bridge/recording.hpp"
 
 namespace simbridge {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace bridge_test;
 
 TEST(Recording, EscapingRoundTripsEveryByte) {
   std::string all;
@@ -59,37 +61,6 @@ TEST(Recording, ParsesWhatItWritesAndSaysWhichLineIsBad) {
   }
 }
 
-const std::string kBridge = std::string(TEST_BIN_DIR) + "/sim-bridge";
-
-// Everything that arrives on one loopback port until `quiet` passes without a datagram.
-std::vector<std::string> gather(plat::UdpSocket& s, std::chrono::milliseconds quiet) {
-  std::vector<std::string> out;
-  s.set_recv_timeout(std::chrono::duration<double>(quiet).count());
-  while (true) {
-    auto r = s.recv(65536);
-    if (r.status != plat::UdpSocket::RecvStatus::Ok) break;
-    out.push_back(r.data);
-  }
-  return out;
-}
-
-struct Ports {
-  plat::UdpSocket standby, portrait;
-  Ports() {
-    standby.bind("127.0.0.1", 0);
-    portrait.bind("127.0.0.1", 0);
-  }
-  std::vector<std::string> args() const {
-    return {"--standby-port", std::to_string(standby.local_port()), "--portrait-port",
-            std::to_string(portrait.local_port()), "--feedback-port", "0", "--report-port", "0"};
-  }
-};
-
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 std::vector<Datagram> read_file(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::string error;
@@ -105,13 +76,13 @@ TEST(Recording, ReplayGivesTheSameDatagrams) {
   std::filesystem::create_directories(dir);
   const auto first = dir / "first.txt", second = dir / "second.txt";
 
-  Ports live;
+  Instruments live;
   e2e::Child rec(with({kBridge, "--duration", "1.5", "--speed", "20", "--record", first.string()}, live.args()));
   ASSERT_EQ(rec.wait_exit(20s), 0) << rec.output();
   const auto recorded = read_file(first);
   ASSERT_GT(recorded.size(), 60u);
 
-  Ports again;
+  Instruments again;
   e2e::Child play(with({kBridge, "--replay", first.string(), "--record", second.string()}, again.args()));
   std::vector<std::string> standby, portrait;
   std::thread a([&] { standby = gather(again.standby, 1500ms); });
@@ -132,6 +103,8 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
       {"--rate", "0"},          {"--rate", "fast"},         {"--standby-port", "70000"},
       {"--only", "both"},       {"--duration", "-1"},       {"--replay", "/no/such/file"},
       {"--frobnicate"},         {"--replay", "/dev/null", "--json"},
+      {"--sim", "msfs"},        {"--sim", "xplane", "--speed", "2"},
+      {"--sim", "flightgear", "--replay", "/dev/null"},   {"--xplane-host", "xplane.local"},
   };
   for (const auto& c : cases) {
     e2e::Child bad(with({kBridge}, c));
