@@ -98,6 +98,13 @@ Image::Image() : Image(0, 0) {}
 Image::Image(int w, int h) : w_(std::max(0, w)), h_(std::max(0, h)) {
   // Cairo accepts zero-sized image surfaces, so even an empty Image has a usable cr().
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    // Too large for Cairo (over 32767 px a side, or out of memory): an errored surface has
+    // no pixels, so callers writing rows would write through null. Fall back to empty.
+    cairo_surface_destroy(surface_);
+    w_ = h_ = 0;
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+  }
   cr_ = cairo_create(surface_);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
@@ -350,12 +357,13 @@ void Image::blit_scaled(const Image& src, double x, double y, double w, double h
 }
 
 void Image::blit_rotated(const Image& src, double cx, double cy, double angle_deg) {
-  if (!cr_ || !src.surface_ || src.empty()) return;
+  if (!cr_ || !src.surface_ || src.empty() || !std::isfinite(angle_deg)) return;
   cairo_surface_flush(src.surface_);
   cairo_save(cr_);
   cairo_translate(cr_, cx, cy);
-  // With y pointing down, Cairo's positive rotation turns clockwise on screen.
-  cairo_rotate(cr_, angle_deg * std::numbers::pi / 180.0);
+  // With y pointing down, Cairo's positive rotation turns clockwise on screen. Reduced
+  // first: a huge angle times pi would overflow to infinity and break the context's matrix.
+  cairo_rotate(cr_, std::fmod(angle_deg, 360.0) * std::numbers::pi / 180.0);
   cairo_translate(cr_, -src.w_ / 2.0, -src.h_ / 2.0);
   cairo_set_source_surface(cr_, src.surface_, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);

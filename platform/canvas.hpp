@@ -71,7 +71,7 @@ enum class Blend {
 class Image {
  public:
   Image();                    // empty (0 x 0)
-  Image(int w, int h);        // transparent black
+  Image(int w, int h);        // transparent black; empty when Cairo cannot make that size
   Image(Image&&) noexcept;
   Image& operator=(Image&&) noexcept;
   Image(const Image&) = delete;

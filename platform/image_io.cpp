@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <memory>
+#include <string>
 
 namespace plat {
 
@@ -80,6 +81,10 @@ Image load_png(const std::string& path, std::string* err) {
     return Image();
   }
   Image img(s->w, s->h);
+  if (img.width() != s->w || img.height() != s->h) {
+    set_err(err, "image too large: " + std::to_string(s->w) + "x" + std::to_string(s->h));
+    return Image();
+  }
   {
     Lock lock(s.get());
     uint8_t* dst = img.mutable_data();

@@ -34,6 +34,8 @@ Image to_image(SDL_Surface* src, uint8_t alpha) {
   SurfacePtr conv(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));
   if (!conv) return Image();
   Image out(conv->w, conv->h);
+  // A text wider than an image can be comes back empty rather than half-made.
+  if (out.width() != conv->w || out.height() != conv->h || !out.mutable_data()) return Image();
   if (SDL_MUSTLOCK(conv.get()) && SDL_LockSurface(conv.get()) != 0) return Image();
   uint8_t* dst = out.mutable_data();
   for (int y = 0; y < conv->h; ++y) {

@@ -95,6 +95,22 @@ TEST_F(Text, EmptyTextIsZeroWideAndFontHigh) {
   EXPECT_EQ(f.text_width(""), 0);
 }
 
+// Cairo cannot make an image over 32767 pixels wide: such a text must come back empty and
+// draw nothing rather than write into an image that was never made.
+TEST_F(Text, TextWiderThanAnImageCanBeRendersEmpty) {
+  const Font f = any_font(20);
+  const Image& img = f.render(std::string(2000, 'W'), Color(255, 255, 255));
+  EXPECT_TRUE(img.empty());
+  Image dst(100, 40);
+  draw_text(dst, f, std::string(2000, 'W'), Color(255, 255, 255), 50, 20);
+  EXPECT_EQ(dst.pixel(50, 20), Color(0, 0, 0, 0));
+  EXPECT_EQ(cairo_status(dst.cr()), CAIRO_STATUS_SUCCESS);
+
+  const Image huge(40000, 10);
+  EXPECT_TRUE(huge.empty());
+  EXPECT_EQ(huge.width(), 0);
+}
+
 TEST_F(Text, InvalidFontRendersNothing) {
   const Font f;
   EXPECT_FALSE(f.valid());
