@@ -70,12 +70,8 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& o) noexcept {
 
 bool UdpSocket::bind(const std::string& ip, uint16_t port) {
   if (fd_ < 0) return false;
-  // Lets an instrument restart at once on the port its previous run held.
-  const int one = 1;
-  if (::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) {
-    err_ = errno_text("setsockopt(SO_REUSEADDR)", errno);
-    return false;
-  }
+  // No SO_REUSEADDR: on Linux a UDP port is free again as soon as its holder exits, and
+  // with the option a second instance would share the port and take the first one's data.
   sockaddr_in addr;
   if (!resolve(ip, port, &addr, &err_)) return false;
   if (::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {

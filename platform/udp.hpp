@@ -19,7 +19,7 @@ class UdpSocket {
   bool valid() const { return fd_ >= 0; }
   const std::string& error() const { return err_; }   // text of the last failure
 
-  // Binds with SO_REUSEADDR. Port 0 picks a free port (see local_port). ip is a dotted
+  // Binds exclusively: a port another socket holds fails (EADDRINUSE). Port 0 picks a free port (see local_port). ip is a dotted
   // IPv4 address or a host name; "" or "0.0.0.0" means every interface.
   bool bind(const std::string& ip, uint16_t port);
   uint16_t local_port() const;

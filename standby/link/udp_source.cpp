@@ -286,7 +286,7 @@ void merge_into(Value& data, Parsed&& p) {
   }
 }
 
-// Binds with address reuse; on failure says why on the console.
+// Binds the port alone; on failure (e.g. another instance holds it) says why on the console.
 bool bind_listener(plat::UdpSocket& sock, const std::string& ip, int port) {
   const bool port_ok = port >= 0 && port <= 65535;
   if (port_ok && sock.bind(ip, static_cast<uint16_t>(port))) return true;

@@ -79,6 +79,38 @@ TEST(StandbyProgram, TalksToTheBridgeOverLoopback) {
             std::string::npos);
 }
 
+TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
+  Bridge bridge;
+  bridge.instrument_port = free_port();
+  const std::string port = std::to_string(bridge.instrument_port);
+  e2e::Child first({kProgram, "--windowed", "--port", port, "--feedback-port",
+                    std::to_string(bridge.feedback.local_port())},
+                   kHeadless);
+  std::string reply;
+  for (int i = 0; i < 50 && reply.empty(); ++i) {
+    bridge.send("CMD=encoderleft");
+    reply = bridge.next(200ms);
+  }
+  ASSERT_FALSE(reply.empty()) << first.output();
+
+  plat::UdpSocket idle;
+  idle.bind("127.0.0.1", 0);
+  e2e::Child second({kProgram, "--windowed", "--port", port, "--feedback-port",
+                     std::to_string(idle.local_port())},
+                    kHeadless);
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (second.output().find("[Ostra] UDP bind failed:") == std::string::npos &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(second.output().find("[Ostra] UDP bind failed: bind 127.0.0.1:" + port + ": Address already in use"),
+            std::string::npos)
+      << second.output();
+  EXPECT_TRUE(second.running());  // it goes on without data
+
+  bridge.send("ALT=5000;IAS=90");
+  EXPECT_EQ(bridge.next(), "MODE=HSI");
+}
+
 TEST(StandbyProgram, ShotSavesTheWaitingScreen) {
   const auto png = std::filesystem::temp_directory_path() / ("shot-" + std::to_string(::getpid()) + ".png");
   e2e::Child app({kProgram, "--windowed", "--size", "640x480", "--port", std::to_string(free_port()), "--shot",

@@ -46,6 +46,18 @@ TEST(Udp, MovesOwnership) {
   EXPECT_FALSE(a.send_to("127.0.0.1", port, "x"));
 }
 
+TEST(Udp, SecondBindOnAHeldPortFails) {
+  UdpSocket first;
+  ASSERT_TRUE(first.bind("127.0.0.1", 0));
+  UdpSocket second;
+  EXPECT_FALSE(second.bind("127.0.0.1", first.local_port()));
+  EXPECT_NE(second.error().find("Address already in use"), std::string::npos) << second.error();
+  // The holder still gets what is sent to the port.
+  ASSERT_TRUE(first.set_recv_timeout(5));
+  ASSERT_TRUE(second.send_to("127.0.0.1", first.local_port(), "alt=1"));
+  EXPECT_EQ(first.recv().data, "alt=1");
+}
+
 TEST(Udp, ErrorsCarryText) {
   UdpSocket s;
   EXPECT_FALSE(s.bind("not an address!", 0));
