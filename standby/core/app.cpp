@@ -32,6 +32,13 @@ std::optional<KeyAction> key_action(SDL_Keycode key, bool shift) {
   }
 }
 
+std::optional<KeyAction> key_press(const SDL_KeyboardEvent& ev) {
+  // A held key is one press: SDL's auto-repeat would otherwise turn knob steps, the menu
+  // and the backlight overlay over and over.
+  if (ev.type != SDL_KEYDOWN || ev.repeat != 0) return std::nullopt;
+  return key_action(ev.keysym.sym, (ev.keysym.mod & KMOD_SHIFT) != 0);
+}
+
 namespace {
 
 void apply_start_settings(const Options& o) {
@@ -107,17 +114,15 @@ struct Loop {
         }
         resize_to(w, h);
       } else if (ev.type == SDL_KEYDOWN) {
-        handle_key(ev.key.keysym);
+        if (auto act = key_press(ev.key)) handle_key(*act);
       }
     }
   }
 
-  void handle_key(const SDL_Keysym& k) {
-    auto act = key_action(k.sym, (k.mod & KMOD_SHIFT) != 0);
-    if (!act) return;
-    switch (act->kind) {
+  void handle_key(const KeyAction& act) {
+    switch (act.kind) {
       case KeyAction::Quit: running = false; break;
-      case KeyAction::Command: model.command(act->command); break;
+      case KeyAction::Command: model.command(act.command); break;
       case KeyAction::Reboot: model.reboot(); break;
       case KeyAction::ToggleStd: model.std = !model.std; break;
     }

@@ -18,6 +18,8 @@ struct KeyAction {
   std::string command;   // for Command
 };
 std::optional<KeyAction> key_action(SDL_Keycode key, bool shift);
+// The action of a key event: only the first key-down of a press, never its auto-repeats.
+std::optional<KeyAction> key_press(const SDL_KeyboardEvent& ev);
 
 // Runs the program with parsed options; returns the process exit status.
 int run_app(const Options& opts);

@@ -43,6 +43,17 @@ TEST(Options, HelpAndWrongTypes) {
   }
 }
 
+TEST(Options, WholeNumbersAreDecimalOnly) {
+  // C-style prefixes would read 050131 as octal and 0x10 as sixteen.
+  EXPECT_EQ(parse({"--port", "050131"}).opts.port, 50131);
+  EXPECT_EQ(parse({"--feedback-port", "+0049053"}).opts.feedback_port, 49053);
+  EXPECT_EQ(parse({"--port", "0"}).opts.port, 0);
+  for (const char* bad : {"0x10", "0X10", "0b101", "0o17", "1e3", "12.0", "1_000", "1'000", " 12", ""}) {
+    EXPECT_EQ(parse({"--port", bad}).exit_code, 2) << bad;
+    EXPECT_EQ(parse({"--feedback-port", bad}).exit_code, 2) << bad;
+  }
+}
+
 TEST(Options, UnitAndSizeTexts) {
   const std::pair<const char*, const char*> units[] = {{"b", "B"}, {"bravo", "B"}, {"B", "B"}, {"a", "A"},
                                                        {"x", "A"}, {"", "A"}};
@@ -78,6 +89,22 @@ TEST(Options, KeyboardTable) {
     EXPECT_EQ(a->command, c.command);
   }
   EXPECT_FALSE(key_action(SDLK_x, false));
+}
+
+TEST(Options, HeldKeyIsOnePress) {
+  SDL_KeyboardEvent ev{};
+  ev.type = SDL_KEYDOWN;
+  ev.keysym.sym = SDLK_RIGHT;
+  ASSERT_TRUE(key_press(ev));
+  EXPECT_EQ(key_press(ev)->command, "encoderright");
+  ev.repeat = 1;  // SDL's auto-repeat while the key stays down
+  EXPECT_FALSE(key_press(ev));
+  ev.repeat = 0;
+  ev.keysym.sym = SDLK_p;
+  ev.keysym.mod = KMOD_LSHIFT;
+  EXPECT_EQ(key_press(ev)->command, "powerhold");
+  ev.type = SDL_KEYUP;
+  EXPECT_FALSE(key_press(ev));
 }
 
 }  // namespace
