@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/cli_decimal.hpp"
+
 namespace ostra {
 
 namespace {
@@ -53,9 +55,12 @@ ParseResult parse_options(int argc, const char* const* argv) {
   Options& o = r.opts;
   CLI::App app{"Vantrel Brannick Ostra replica", "VantrelOstra"};
   app.add_flag("--windowed", o.windowed, "normal window on the desktop");
-  app.add_option("--port", o.port, fmt("UDP port to listen on (default %d)", 49052))->type_name("PORT");
+  app.add_option("--port", o.port, fmt("UDP port to listen on (default %d)", 49052))
+      ->type_name("PORT")
+      ->transform(plat::decimal_integer());
   app.add_option("--feedback-port", o.feedback_port, fmt("UDP port to send changes back on (default %d)", 49053))
-      ->type_name("PORT");
+      ->type_name("PORT")
+      ->transform(plat::decimal_integer());
   app.add_flag("--noboot", o.noboot, "skip the boot sequence");
   app.add_option("--shot", o.shot, "render one frame to PNG and exit")->type_name("PNG");
   app.add_option("--size", o.size, fmt("window size, e.g. --size 800x600 (default %dx%d)", 480, 320))->type_name("WxH");

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/cli_decimal.hpp"
+
 namespace simbridge {
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 void add_port(CLI::App& app, const char* name, int& port, const char* what, int lowest) {
   app.add_option(name, port, std::string(what) + " (default " + std::to_string(port) + ")")
       ->type_name("PORT")
+      ->transform(plat::decimal_integer())
       ->check(CLI::Range(lowest, 65535));
 }
 
