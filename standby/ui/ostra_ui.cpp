@@ -49,6 +49,10 @@ std::string fmt1(double v) {
   return buf;
 }
 
+// An angle to one decimal: rounded first, then wrapped, so 359.96 goes out as 0.0 and the
+// bridge never sees 360.0.
+std::string fmt_angle1(double a) { return fmt1(wrap360(std::round(a * 10.0) / 10.0)); }
+
 std::string fmt_deg(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%03d\u00B0", int_part(v));
@@ -192,17 +196,17 @@ void OstraUI::_turn(int d) {
 void OstraUI::_edit(int d) {
   if (edit_id == "hdg") {
     m_.sel_hdg = wrap360(m_.sel_hdg.value_or(m_.hdg) + d);
-    _send("SELHDG", fmt1(*m_.sel_hdg));
+    _send("SELHDG", fmt_angle1(*m_.sel_hdg));
   } else if (edit_id == "alt") {
     double v = round_hundreds(m_.sel_alt.value_or(m_.alt)) + 100.0 * d;
     m_.sel_alt = std::clamp(v, -1000.0, 30000.0);
     _send("SELALT", std::to_string(static_cast<long long>(*m_.sel_alt)));
   } else if (edit_id == "crs") {
     m_.crs = wrap360(m_.crs + d);
-    _send("CRS", fmt1(m_.crs));
+    _send("CRS", fmt_angle1(m_.crs));
   } else if (edit_id == "obs") {
     m_.obs = wrap360(m_.obs.value_or(0.0) + d);
-    _send("OBS", fmt1(*m_.obs));
+    _send("OBS", fmt_angle1(*m_.obs));
   }
 }
 
