@@ -1,5 +1,6 @@
 #include "portrait/core/state.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -162,7 +163,10 @@ std::optional<double> as_number(const StateValue& v) {
 }  // namespace
 
 double State::num(std::string_view key) const {
-  if (auto n = as_number(value(key))) return *n;
+  // Held far beyond any flight value but well inside the range where angle * pi, pixel
+  // offsets and products of two readings stay finite, so no reading can overflow a
+  // transform into an error the drawing context never leaves.
+  if (auto n = as_number(value(key))) return std::clamp(*n, -NUM_LIMIT, NUM_LIMIT);
   const auto i = key_index(key).value_or(0);
   return as_number(STATE_KEYS[i].def).value_or(0.0);
 }

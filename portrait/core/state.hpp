@@ -9,7 +9,7 @@
 //  - number (`num`, `whole`): integers and reals as they are, booleans as 1 and 0. Text,
 //    a route, or a real that is not finite reads as the key's own default, so a frame
 //    with a bad value looks as it did before any data arrived for that key.
-//    `whole` truncates toward zero and saturates at +-1e9.
+//    Reals are held to +-NUM_LIMIT; `whole` truncates toward zero and saturates there too.
 //  - flag (`flag`): zero, false, empty text and an empty route are clear; anything else
 //    is set (so the text "0.0x" counts as set).
 //  - text (`text`): text as it is; numbers in their text form (integers plain, reals as
@@ -63,6 +63,9 @@ bool is_int_field(std::string_view key);
 // whole numbers and an exponent only for very large or small magnitudes (112.8, 113.0,
 // 1e+16, 1e-05).
 std::string number_text(double v);
+
+// Bound of every number a reader gets: no flight value comes near it.
+inline constexpr double NUM_LIMIT = 1e9;
 
 // A consistent copy of the whole table, owned by the frame that reads it.
 class State {

@@ -1,0 +1,74 @@
+// Hostile datagrams through the real parser and state table, a frame drawn after each on
+// one persistent canvas as the program does: none may crash a frame or leave the canvas
+// unable to draw the next one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/render.hpp"
+
+using namespace pelion;
+using pelion::test::fonts;
+using pelion::test::state_with;
+
+namespace {
+
+// Draws a frame for the state on the given canvas (past the boot).
+void draw_on(plat::Image& canvas, const State& s) {
+  static const Layout layout = make_layout();
+  LoopTimers timers;
+  timers.boot_timer = 20.0;
+  const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
+  Frame f{canvas, s, layout, hsi, fonts(), timers};
+  draw_frame(f);
+}
+
+bool same_pixels(const plat::Image& a, const plat::Image& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (!(a.pixel(x, y) == b.pixel(x, y))) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(Hostile, DatagramsNeverStopTheDisplay) {
+  const std::string wide(2000, 'W');
+  const char* const power = "power_mode=1|";
+  const std::string rows[] = {
+      // Texts rendered wider than a Cairo image can be.
+      "vor_name=" + wide,
+      "LeftNavTEXT=" + wide,
+      "RightNavTEXT=" + std::string(1100, 'M') + "|LeftNavTEXT=" + std::string(1100, '8'),
+      // Numbers whose angle or offset would overflow a transform.
+      "heading_deg=5.8e307",
+      "heading_deg=-1.7976931348623157e308|ap_heading_deg=1.7e308|course_deg=-1e308",
+      "roll=5.73e307|pitch=1e308",
+      "roll=-1e308|roll_cmd=1e308|pitch_cmd=-1e308",
+      "VOR1_RADIAL=1e308|VOR2_RADIAL=-1e308|GPS1_RADIAL=1e308|vor_bearing=1e308",
+      "aircraft_lat=1e308|aircraft_lon=-1e308|map_range_index=2147483648",
+      "alt=1e308|current_ias=-1e308|fpm_value=1e308|selected_alt=1e308|baro_hpa=0|wind_direction=1e308",
+      "cdi_norm=1e308|gs_norm=-1e308|wind_spd=1e308|minimums=1e308|MINS_enabled=1",
+  };
+  const std::string normal = "power_mode=1|heading_deg=90|roll=10|pitch=2|alt=3000|current_ias=120";
+  plat::Image reference(WIDTH, HEIGHT);
+  draw_on(reference, state_with(normal));
+
+  plat::Image canvas(WIDTH, HEIGHT);
+  for (const std::string& row : rows) {
+    draw_on(canvas, state_with(power + row));
+    EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS) << row.substr(0, 60);
+    draw_on(canvas, state_with(normal));
+    EXPECT_TRUE(same_pixels(canvas, reference)) << "later data no longer drawn after " << row.substr(0, 60);
+  }
+}
+
+TEST(Hostile, RouteIdentWiderThanAnImage) {
+  StateStore store;
+  Route route = {{53.0, -1.0, std::string(1100, 'R')}, {53.1, -1.1, "B"}};
+  store.set_state({{"power_mode", 1LL}, {"fms_waypoints", route}, {"aircraft_lat", 53.0}, {"aircraft_lon", -1.0}});
+  plat::Image canvas(WIDTH, HEIGHT);
+  draw_on(canvas, store.get_state());
+  EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+}
