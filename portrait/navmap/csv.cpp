@@ -1,5 +1,7 @@
 #include "portrait/navmap/csv.hpp"
 
+#include <algorithm>
+
 namespace pelion {
 
 CsvReader::CsvReader(std::string_view text) : text_(text) {
@@ -58,6 +60,76 @@ std::optional<CsvRow> CsvReader::next() {
     }
     skip_line_end(t, pos_);
     return row;
+  }
+}
+
+size_t CsvBoundaries::feed(std::string_view piece) {
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < piece.size(); ++i) {
+    const char c = piece[i];
+    if (quoted_) {
+      if (c == '"') {
+        quoted_ = false;
+        just_closed_ = true;
+      }
+      continue;
+    }
+    if (just_closed_) {
+      just_closed_ = false;
+      if (c == '"') {   // a doubled quote: still inside the field
+        quoted_ = true;
+        continue;
+      }
+    }
+    if (c == '"' && field_start_) {
+      quoted_ = true;
+      field_start_ = false;
+    } else if (c == ',') {
+      field_start_ = true;
+    } else if (c == '\n' || c == '\r') {
+      field_start_ = true;
+      last = i + 1;
+    } else {
+      field_start_ = false;
+    }
+  }
+  return last;
+}
+
+CsvStreamReader::CsvStreamReader(std::istream& in, size_t block_bytes)
+    : in_(in), block_(std::max<size_t>(block_bytes, 1)) {}
+
+bool CsvStreamReader::refill() {
+  while (!eof_) {
+    std::string block(block_, '\0');
+    in_.read(block.data(), static_cast<std::streamsize>(block.size()));
+    block.resize(static_cast<size_t>(in_.gcount()));
+    if (in_.bad()) error_ = true;
+    if (!in_) eof_ = true;
+    if (first_ && block.starts_with("\xEF\xBB\xBF")) block.erase(0, 3);
+    first_ = false;
+    const size_t cut = bounds_.feed(block);
+    if (eof_) {
+      text_ = std::move(carry_) + block;
+      carry_.clear();
+    } else if (cut == std::string::npos) {
+      carry_ += block;
+      continue;
+    } else {
+      text_ = std::move(carry_) + block.substr(0, cut);
+      carry_ = block.substr(cut);
+    }
+    reader_.emplace(text_);
+    return true;
+  }
+  return false;
+}
+
+std::optional<CsvRow> CsvStreamReader::next() {
+  for (;;) {
+    if (reader_)
+      if (auto row = reader_->next()) return row;
+    if (!refill()) return std::nullopt;
   }
 }
 

@@ -2,6 +2,7 @@
 // A CSV reader for the OurAirports files: comma separated, fields optionally quoted with
 // '"', a doubled quote inside a quoted field stands for one quote, and quoted fields may
 // hold commas and line breaks. Bytes pass through untouched, so UTF-8 names survive.
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,41 @@ class CsvReader {
  private:
   std::string_view text_;
   size_t pos_ = 0;
+};
+
+// Follows record ends through text that arrives in pieces, by the same quoting rules as
+// CsvReader, so a stream can be cut between records without reading it whole.
+class CsvBoundaries {
+ public:
+  // Offset just past the last record end (an unquoted \n or \r) within piece, or npos
+  // when the piece holds none.
+  size_t feed(std::string_view piece);
+  // Whether the text so far ends inside a quoted field (an unfinished record).
+  bool in_quotes() const { return quoted_; }
+
+ private:
+  bool quoted_ = false;       // inside a quoted field
+  bool just_closed_ = false;  // a quote just closed one: another quote reopens it
+  bool field_start_ = true;
+};
+
+// Reads records from a stream a block at a time, so a large file never sits whole in
+// memory: only the current block and one unfinished record do.
+class CsvStreamReader {
+ public:
+  explicit CsvStreamReader(std::istream& in, size_t block_bytes = 1 << 20);
+  std::optional<CsvRow> next();
+  bool read_error() const { return error_; }
+
+ private:
+  bool refill();
+  std::istream& in_;
+  size_t block_;
+  CsvBoundaries bounds_;
+  std::string text_;     // whole records only
+  std::string carry_;    // the start of a record the next block finishes
+  std::optional<CsvReader> reader_;
+  bool first_ = true, eof_ = false, error_ = false;
 };
 
 // Column positions found by header name.

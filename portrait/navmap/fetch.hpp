@@ -1,9 +1,12 @@
 #pragma once
 // Fetching the OurAirports files that are missing from the nav data folder over HTTPS.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "portrait/navmap/navdata.hpp"
 
 namespace pelion {
 
@@ -18,6 +21,9 @@ struct FetchSettings {
   std::string base_url{NAVDATA_BASE_URL};
   std::filesystem::path dir;                    // the nav data folder
   std::chrono::milliseconds timeout{30'000};    // whole request, connection included
+  std::chrono::milliseconds connect_timeout{5'000};  // connection and TLS handshake
+  std::chrono::milliseconds stall_timeout{10'000};   // no byte at all for this long
+  std::uintmax_t max_bytes = MAX_NAVDATA_FILE_BYTES;  // a longer body is aborted
   std::string ca_file;                          // extra trusted certificate (PEM); empty: system store
 };
 // The program's settings: the folder beside the executable, the base address from
@@ -28,9 +34,11 @@ FetchSettings default_fetch_settings();
 std::string navdata_url(std::string_view base, std::string_view file);
 
 // Fetches each file of OURAIRPORTS_FILES that is not in the folder yet, reporting on the
-// console only. A body is written beside its target under a temporary name and renamed
-// into place only when it arrived whole with a success status, so a broken transfer never
-// leaves a truncated file that later runs would take as complete.
+// console only. A body is streamed beside its target under a temporary name and renamed
+// into place only when it arrived with a success status, within max_bytes, and as a whole
+// CSV (the header the loader needs, a complete last record), so a broken transfer never
+// leaves a truncated file that later runs would take as complete. After a time-out the
+// remaining files are not tried, so an unanswering server delays the start only once.
 void download_ourairports_data(const FetchSettings& settings = default_fetch_settings());
 
 }  // namespace pelion

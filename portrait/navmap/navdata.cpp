@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
+#include <system_error>
 
 #include "platform/text.hpp"
 #include "portrait/navmap/csv.hpp"
@@ -56,16 +56,6 @@ std::optional<double> read_real(std::string_view s) {
   return v;
 }
 
-// The whole file, or nothing when it is missing or cannot be read.
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
-}
-
 // Kind of a row from its type field, or empty text to drop it.
 using Classifier = std::string (*)(std::string_view type);
 
@@ -82,9 +72,9 @@ std::string navaid_kind(std::string_view type) {
   return {};
 }
 
-// Appends the kept rows of one file; the caller has checked that the text exists.
-void read_rows(std::string_view text, Classifier kind_of, Waypoints& out) {
-  CsvReader reader(text);
+// Appends the kept rows of one file, read a block at a time.
+void read_rows(std::istream& in, Classifier kind_of, Waypoints& out) {
+  CsvStreamReader reader(in);
   const auto names = reader.next();
   if (!names) return;
   const CsvHeader header(*names);
@@ -99,29 +89,44 @@ void read_rows(std::string_view text, Classifier kind_of, Waypoints& out) {
     const std::string_view ident = trim((*row)[*c_ident]);
     if (ident.empty() || upper(ident.substr(0, 3)) == "GB-") continue;
     const auto lat = read_real((*row)[*c_lat]), lon = read_real((*row)[*c_lon]);
-    if (!lat || !lon) continue;
+    // Out-of-range positions are bad rows, and would only fold round the globe in the map.
+    if (!lat || !lon || !(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 180)) continue;
     out.push_back({std::move(kind), std::string(ident), *lat, *lon});
   }
 }
 
-// The file's text, or nothing after one line that says which file is missing and how to
-// get it back: the map then simply starts without that file's waypoints.
-std::optional<std::string> open_or_explain(const fs::path& path, std::string_view what) {
-  if (auto text = read_file(path)) return text;
-  std::cout << "[NavData] " << path.filename().string() << " is missing or unreadable at " << path.string()
-            << "; the map starts without its " << what
-            << ". Restart with network access to fetch it, or copy it there from the OurAirports data."
-            << std::endl;
-  return std::nullopt;
+// The open file, or nothing after one line that says why: missing or unreadable (with how
+// to get it back), or far larger than any real nav data file. The map then simply starts
+// without that file's waypoints.
+std::optional<std::ifstream> open_or_explain(const fs::path& path, std::string_view what) {
+  // Only regular files: a FIFO or device there would block the start or never end.
+  std::error_code ec;
+  std::uintmax_t size = 0;
+  std::ifstream in;
+  if (fs::is_regular_file(path, ec) && (size = fs::file_size(path, ec), !ec)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
+    std::cout << "[NavData] " << path.filename().string() << " is missing or unreadable at " << path.string()
+              << "; the map starts without its " << what
+              << ". Restart with network access to fetch it, or copy it there from the OurAirports data."
+              << std::endl;
+    return std::nullopt;
+  }
+  if (size > MAX_NAVDATA_FILE_BYTES) {
+    std::cout << "[NavData] " << path.filename().string() << " is " << size / (1024 * 1024)
+              << " MB, far larger than any real nav data file; the map starts without its " << what << "."
+              << std::endl;
+    return std::nullopt;
+  }
+  return in;
 }
 
 }  // namespace
 
 Waypoints load_waypoints(const fs::path& airports_path, const fs::path& navaids_path) {
   Waypoints out;
-  if (const auto text = open_or_explain(airports_path, "airports")) read_rows(*text, airport_kind, out);
+  if (auto in = open_or_explain(airports_path, "airports")) read_rows(*in, airport_kind, out);
   std::cout << "[NavData] Airports loaded: " << out.size() << std::endl;
-  if (const auto text = open_or_explain(navaids_path, "VORs and NDBs")) read_rows(*text, navaid_kind, out);
+  if (auto in = open_or_explain(navaids_path, "VORs and NDBs")) read_rows(*in, navaid_kind, out);
   std::cout << "[NavData] Total waypoints loaded: " << out.size() << std::endl;
   return out;
 }

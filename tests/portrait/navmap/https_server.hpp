@@ -27,7 +27,9 @@
 namespace pelion::test {
 
 struct Reply {
-  enum class Mode { Whole, CutShort, Stall };
+  // NoLength: half the body without a Content-Length, then a clean close, which a client
+  // cannot tell from a whole reply.
+  enum class Mode { Whole, CutShort, Stall, NoLength };
   int status = 200;
   std::string body;
   Mode mode = Mode::Whole;
@@ -156,8 +158,10 @@ class HttpsServer {
     }
     const auto it = replies_.find(req.path);
     const Reply r = it == replies_.end() ? Reply{404, "not here"} : it->second;
-    const std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                            std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n";
+    const std::string length =
+        r.mode == Reply::Mode::NoLength ? "" : "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    const std::string out =
+        "HTTP/1.1 " + std::to_string(r.status) + " X\r\n" + length + "Connection: close\r\n\r\n";
     const std::string body = r.mode == Reply::Mode::Whole ? r.body : r.body.substr(0, r.body.size() / 2);
     SSL_write(ssl.get(), (out + body).data(), int(out.size() + body.size()));
     if (r.mode == Reply::Mode::Stall) {
@@ -168,7 +172,7 @@ class HttpsServer {
       }
       return;
     }
-    if (r.mode == Reply::Mode::Whole) SSL_shutdown(ssl.get());
+    if (r.mode == Reply::Mode::Whole || r.mode == Reply::Mode::NoLength) SSL_shutdown(ssl.get());
     // A cut-short reply just drops the connection, as a failing network would.
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "navmap_support.hpp"
 #include "portrait/navmap/csv.hpp"
@@ -36,8 +37,20 @@ TEST(Csv, QuotingAndLineEnds) {
       {"\xEF\xBB\xBFid,\"Zürich\"\n", {{"id", "Zürich"}}},                    // BOM dropped, UTF-8 kept
       {"1,2,", {{"1", "2", ""}}},                                             // trailing comma at the very end
       {"\"open", {{"open"}}},                                                 // unterminated quote ends at EOF
+      {"x\"y,\"p\nq\",z\n1\n", {{"x\"y", "p\nq", "z"}, {"1"}}},                  // a quote inside a field is text
+      {"\"a\"b\"\nc\",d\n", {{"ab\""}, {"c\"", "d"}}},                            // text after a closing quote
   };
-  for (const auto& c : cases) EXPECT_EQ(read_all(c.text), c.rows) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_all(c.text), c.rows) << c.text;
+    // Read from a stream in blocks of every small size, records come out the same.
+    for (size_t block : {1, 2, 3, 5, 64}) {
+      std::istringstream in(c.text);
+      CsvStreamReader r(in, block);
+      std::vector<CsvRow> rows;
+      while (auto row = r.next()) rows.push_back(*row);
+      EXPECT_EQ(rows, c.rows) << c.text << " in blocks of " << block;
+    }
+  }
 }
 
 TEST(NavData, DroppingRulesOnSmallFiles) {
@@ -57,6 +70,13 @@ TEST(NavData, DroppingRulesOnSmallFiles) {
              ",x,1,\"EGNL\",\"small_airport\"\n"          // empty latitude
              "53,x,east,\"EGNE\",\"small_airport\"\n"     // not a number
              "53,x,1\n"                                   // lacks columns
+             "90.5,x,1,\"EGN1\",\"small_airport\"\n"        // latitude out of range
+             "-91,x,1,\"EGS1\",\"small_airport\"\n"
+             "53,x,180.01,\"EGE1\",\"small_airport\"\n"    // longitude out of range
+             "53,x,-1e300,\"EGW1\",\"small_airport\"\n"
+             "nan,x,1,\"EGNN\",\"small_airport\"\n"
+             "53,x,inf,\"EGIN\",\"small_airport\"\n"
+             "-90,x,180,\"EGPOLE\",\"small_airport\"\n"    // the limits themselves are kept
              "54.25,x, +1.5 ,\"EGLAST\",\"small_airport\"\n");
   write_file(dir / "navaids.csv",
              "ident,type,longitude_deg,latitude_deg\n"
@@ -74,12 +94,12 @@ TEST(NavData, DroppingRulesOnSmallFiles) {
   const Waypoints w = load_waypoints(dir / "airports.csv", dir / "navaids.csv");
   const Waypoints expected = {
       {"AIRPORT", "EGLL", 51.5, -0.5}, {"AIRPORT", "EGXX", 52, 1},   {"AIRPORT", "EGSM", 53, 1},
-      {"AIRPORT", "EGLAST", 54.25, 1.5}, {"VOR", "VA", 50, 1},       {"VOR", "VB", 50, 1},
+      {"AIRPORT", "EGPOLE", -90, 180}, {"AIRPORT", "EGLAST", 54.25, 1.5}, {"VOR", "VA", 50, 1},       {"VOR", "VB", 50, 1},
       {"VOR", "VC", 50, 1},            {"NDB", "NA", 50, 1},         {"NDB", "NB", 50, 1},
       {"NDB", "NC", 50, 1}};
   EXPECT_EQ(w, expected);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 4",
-                                                   "[NavData] Total waypoints loaded: 10"}));
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 5",
+                                                   "[NavData] Total waypoints loaded: 11"}));
 }
 
 TEST(NavData, AHeaderWithoutAColumnKeepsNothingOfThatFile) {
@@ -103,6 +123,21 @@ TEST(NavData, AMissingFileIsReportedAndTheOtherStillLoads) {
   EXPECT_NE(lines[0].find("fetch"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "[NavData] Airports loaded: 0");
   EXPECT_EQ(lines[2], "[NavData] Total waypoints loaded: 1");
+}
+
+// A file far larger than any real one is refused with one line, not read.
+TEST(NavData, AnAbsurdlyLargeFileIsRefused) {
+  TempDir dir;
+  write_file(dir / "airports.csv", "ident,type,latitude_deg,longitude_deg\nEGLL,large_airport,51,0\n");
+  fs::resize_file(dir / "airports.csv", MAX_NAVDATA_FILE_BYTES + 1);  // sparse: takes no disk
+  write_file(dir / "navaids.csv", "ident,type,latitude_deg,longitude_deg\nVA,VOR,50,1\n");
+  CaptureStdout out;
+  EXPECT_EQ(load_waypoints(dir / "airports.csv", dir / "navaids.csv"), (Waypoints{{"VOR", "VA", 50, 1}}));
+  const auto lines = out.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0],
+            "[NavData] airports.csv is 64 MB, far larger than any real nav data file; the map starts without its "
+            "airports.");
 }
 
 TEST(NavData, RealFilesAndTheRegion) {
