@@ -1,5 +1,6 @@
 #include "platform/window.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -151,9 +152,35 @@ FramePacer::FramePacer(double fps, Clock clock)
       clock_(std::move(clock)) {
   last_ms_ = clock_.now_ms();
   next_due_ms_ = static_cast<double>(last_ms_) + period_ms_;
+  if (const char* env = std::getenv("FRAME_STATS_EVERY")) {
+    const double every = std::atof(env);
+    if (every > 0 && every < 1e6) stats_every_s_ = every;
+  }
+  stats_start_ = work_start_ = std::chrono::steady_clock::now();
+}
+
+void FramePacer::count_frame() {
+  const auto now = std::chrono::steady_clock::now();
+  if (std::exchange(first_wait_, false)) {
+    stats_start_ = now;
+    return;
+  }
+  const double work_ms = std::chrono::duration<double, std::milli>(now - work_start_).count();
+  ++frames_;
+  if (work_ms > period_ms_) ++over_;
+  worst_ms_ = std::max(worst_ms_, work_ms);
+  const double span_s = std::chrono::duration<double>(now - stats_start_).count();
+  if (span_s < stats_every_s_) return;
+  std::printf("[frames] %ld in %.1f s, %ld over the %.1f ms budget, worst %.1f ms\n", frames_, span_s, over_,
+              period_ms_, worst_ms_);
+  std::fflush(stdout);
+  frames_ = over_ = 0;
+  worst_ms_ = 0;
+  stats_start_ = now;
 }
 
 double FramePacer::wait() {
+  if (stats_every_s_ > 0) count_frame();
   uint64_t now = clock_.now_ms();
   if (static_cast<double>(now) < next_due_ms_) {
     clock_.sleep_ms(static_cast<uint32_t>(std::ceil(next_due_ms_ - static_cast<double>(now))));
@@ -164,6 +191,7 @@ double FramePacer::wait() {
   if (static_cast<double>(now) > next_due_ms_) next_due_ms_ = static_cast<double>(now) + period_ms_;
   const double dt = static_cast<double>(now - last_ms_) / 1000.0;
   last_ms_ = now;
+  if (stats_every_s_ > 0) work_start_ = std::chrono::steady_clock::now();
   return dt;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,10 +88,18 @@ class FramePacer {
   double wait();
 
  private:
+  void count_frame();
   double period_ms_;
   uint64_t last_ms_;
   double next_due_ms_;
   Clock clock_;
+  // Frame work statistics, printed every stats_every_s_ seconds when FRAME_STATS_EVERY is set
+  // in the environment (the soak tool reads them); work is the time between two waits.
+  double stats_every_s_ = 0;
+  std::chrono::steady_clock::time_point work_start_{}, stats_start_{};
+  bool first_wait_ = true;  // before it lies set-up, not a frame
+  long frames_ = 0, over_ = 0;
+  double worst_ms_ = 0;
 };
 
 }  // namespace plat
