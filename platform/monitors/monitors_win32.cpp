@@ -1,17 +1,13 @@
 // Windows display devices as monitor records: every output attached to the desktop with
 // its current mode, every monitor on it, and the identity in the EDID that Windows keeps
 // for that monitor in the registry.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <cwchar>
 #include <string_view>
 #include <vector>
 
 #include "platform/monitors/monitors.hpp"
+#include "platform/monitors/win32_text.hpp"
 
 namespace plat {
 
@@ -20,20 +16,7 @@ namespace {
 // Fixed-size WCHAR fields are not guaranteed to be terminated.
 template <size_t N>
 std::string narrow(const WCHAR (&field)[N]) {
-  const int len = int(wcsnlen(field, N));
-  if (len == 0) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, field, len, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, field, len, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring out(n > 0 ? n : 0, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
-  return out;
+  return win32::narrow(field, int(wcsnlen(field, N)));
 }
 
 std::string rstrip(std::string s) {
@@ -50,6 +33,13 @@ std::vector<std::string> split(std::string_view s, char sep) {
     start = end + 1;
   }
   return parts;
+}
+
+void set_geometry(MonitorRecord& m, const DEVMODEW& mode) {
+  m.x = mode.dmPosition.x;
+  m.y = mode.dmPosition.y;
+  m.w = int(mode.dmPelsWidth);
+  m.h = int(mode.dmPelsHeight);
 }
 
 DISPLAY_DEVICEW display_device() {
@@ -77,10 +67,7 @@ MonitorRecord monitor_record(const DISPLAY_DEVICEW& output, DWORD index, const D
   m.model = std::move(d.model);
   m.device_string = rstrip(narrow(mon.DeviceString));
   m.adapter = narrow(output.DeviceName);
-  m.x = mode.dmPosition.x;
-  m.y = mode.dmPosition.y;
-  m.w = int(mode.dmPelsWidth);
-  m.h = int(mode.dmPelsHeight);
+  set_geometry(m, mode);
   return m;
 }
 
@@ -90,7 +77,7 @@ EdidDetails registry_edid_details(const std::string& hw_id, const std::string& i
   // Without both parts the path would name some other key.
   if (hw_id.empty() || instance.empty()) return {};
   const std::wstring path =
-      L"SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\" + widen(hw_id) + L"\\" + widen(instance) + L"\\Device Parameters";
+      L"SYSTEM\\CurrentControlSet\\Enum\\DISPLAY\\" + win32::widen(hw_id) + L"\\" + win32::widen(instance) + L"\\Device Parameters";
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
   // An EDID with all its extensions is at most 32 KiB; anything larger is not one.
@@ -123,10 +110,7 @@ std::vector<MonitorRecord> enum_monitors() {
       MonitorRecord m;
       m.device_string = rstrip(narrow(output.DeviceString));
       m.adapter = narrow(output.DeviceName);
-      m.x = mode.dmPosition.x;
-      m.y = mode.dmPosition.y;
-      m.w = int(mode.dmPelsWidth);
-      m.h = int(mode.dmPelsHeight);
+      set_geometry(m, mode);
       out.push_back(std::move(m));
     }
   }

@@ -1,11 +1,7 @@
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <string>
 
 #include "platform/monitors/placement.hpp"
+#include "platform/monitors/win32_text.hpp"
 
 namespace plat {
 
@@ -13,18 +9,10 @@ namespace {
 
 HWND hwnd(NativeWindow w) { return static_cast<HWND>(w); }
 
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring out(n > 0 ? n : 0, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
-  return out;
-}
-
 }  // namespace
 
 NativeWindow find_window(const std::string& title) {
-  return FindWindowW(nullptr, widen(title).c_str());
+  return FindWindowW(nullptr, win32::widen(title).c_str());
 }
 
 void remove_title_bar(NativeWindow w) {

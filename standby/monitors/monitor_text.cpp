@@ -1,5 +1,6 @@
 #include "standby/monitors/monitor_text.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 
@@ -27,11 +28,6 @@ std::string pad(std::string s, size_t width) {
   return s;
 }
 
-const std::string& or_dash(const std::string& s) {
-  static const std::string dash = "-";
-  return s.empty() ? dash : s;
-}
-
 // The report line is split at ";" and "=" by its reader, and is one line: a system name
 // holding either, or a control character, must not add or break fields.
 std::string report_value(const std::string& s) {
@@ -47,6 +43,11 @@ std::string size_text(const MonitorRecord& m) { return std::to_string(m.w) + "x"
 std::string make_model(const MonitorRecord& m) { return trim(m.make + " " + m.model); }
 
 }  // namespace
+
+const std::string& or_dash(const std::string& s) {
+  static const std::string dash = "-";
+  return s.empty() ? dash : s;
+}
 
 std::string cut_chars(std::string_view s, size_t n) {
   size_t i = 0, chars = 0;

@@ -27,6 +27,9 @@ void print_monitors();
 // list as fallbacks (at the current panel size).
 std::optional<MonitorRecord> find_panel_monitor(std::string_view id = MONITOR_ID);
 
+// The text, or "-" when it is empty.
+const std::string& or_dash(const std::string& s);
+
 // The first `n` characters of a UTF-8 text (never a partial character).
 std::string cut_chars(std::string_view s, size_t n);
 

@@ -15,11 +15,6 @@ namespace ostra {
 
 namespace {
 
-const std::string& or_dash(const std::string& s) {
-  static const std::string dash = "-";
-  return s.empty() ? dash : s;
-}
-
 const std::string& or_none(const std::string& s) {
   static const std::string none = "- (none reported)";
   return s.empty() ? none : s;

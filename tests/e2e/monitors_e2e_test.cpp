@@ -132,7 +132,10 @@ TEST_F(MonitorsE2E, FindsReportsAndRemembersThePanel) {
         << out;
     EXPECT_NE(out.find("[Ostra] First run - saved monitor 'CX2TG8A50E6B' to config"), std::string::npos) << out;
     if (reports.bound()) {
-      EXPECT_EQ(reports.next(5s), report);
+      // Other tests' reports may arrive too; ours is among the first few.
+      std::string got;
+      for (int i = 0; i < 5 && got != report; ++i) got = reports.next(5s);
+      EXPECT_EQ(got, report);
     }
     // Exactly over the panel.
     std::optional<e2e::WindowPlace> place;
