@@ -60,6 +60,12 @@ void print_not_found(const std::string& id) {
             << " windowed. Re-run with --monitor <ID> using a string from the list above." << std::endl;
 }
 
+std::string monitor_of(const Value& cfg) {
+  if (!cfg.is_object()) return {};
+  auto it = cfg.find("monitor");
+  return it != cfg.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace
 
 bool prepare_panel_start(bool list_monitors) {
@@ -70,17 +76,14 @@ bool prepare_panel_start(bool list_monitors) {
 }
 
 std::string saved_monitor(const std::filesystem::path& config_dir) {
-  const Value cfg = read_config_object(unit_config_path(config_dir));
-  if (auto it = cfg.find("monitor"); cfg.is_object() && it != cfg.end() && it->is_string()) {
-    return it->get<std::string>();
-  }
-  return {};
+  return monitor_of(read_config_object(unit_config_path(config_dir)));
 }
 
 PanelLookup find_unit_panel(const PanelRequest& req) {
   PanelLookup out;
-  out.config_found = !read_config_object(unit_config_path(req.config_dir)).is_null();
-  const std::string saved = saved_monitor(req.config_dir);
+  const Value cfg = read_config_object(unit_config_path(req.config_dir));
+  out.config_found = !cfg.is_null();
+  const std::string saved = monitor_of(cfg);
   const std::string id = req.monitor ? *req.monitor : !saved.empty() ? saved : MONITOR_ID;
   std::cout << "[Ostra] Unit " << UNIT_ID << " - looking for monitor '" << id << "'" << std::endl;
 
@@ -106,7 +109,8 @@ void save_first_run_monitor(Ostra& model, const PanelLookup& lookup) {
   std::cout << "[Ostra] First run - saved monitor '" << model.monitor_pref << "' to config" << std::endl;
 }
 
-void move_to_monitor(const MonitorRecord& m, PanelWindow& pw, Ostra& model) {
+void move_to_monitor(const MonitorRecord& target, PanelWindow& pw, Ostra& model) {
+  const MonitorRecord m = plat::within_limits(target);
   hint_window_position(m);
   set_panel_size(m.w, m.h);
   SDL_Window* win = pw.window.sdl();

@@ -1,6 +1,5 @@
 #include "standby/monitors/picker.hpp"
 
-#include <algorithm>
 #include <exception>
 
 #include "platform/monitors/monitors.hpp"
@@ -14,17 +13,16 @@ constexpr plat::Color PICKER_BG{18, 22, 28};
 constexpr plat::Color PICKER_HINT{180, 210, 230};
 constexpr int PICKER_FPS = 60;
 
-void show_display(plat::Window& window, const MonitorRecord& m, const plat::Font& big, const plat::Font& small) {
+void show_display(plat::Window& window, const MonitorRecord& shown, const plat::Font& big, const plat::Font& small) {
+  const MonitorRecord m = plat::within_limits(shown);
   const std::string pos = std::to_string(m.x) + "," + std::to_string(m.y);
   SDL_setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
-  // Sizes come from the system, but a broken mode must not ask for a giant surface.
-  const int w = std::clamp(m.w, 1, 16384), h = std::clamp(m.h, 1, 16384);
   SDL_Window* win = window.sdl();
   SDL_SetWindowFullscreen(win, 0);
   SDL_SetWindowBordered(win, SDL_FALSE);
-  SDL_SetWindowSize(win, w, h);
+  SDL_SetWindowSize(win, m.w, m.h);
   SDL_SetWindowPosition(win, m.x, m.y);
-  plat::Image screen(w, h);
+  plat::Image screen(m.w, m.h);
   draw_picker_screen(screen, big, small);
   window.present(screen);
 }

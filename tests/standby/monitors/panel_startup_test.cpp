@@ -107,6 +107,30 @@ TEST_F(PanelMoves, PendingMonitorMovesWindowLayoutAndCanvas) {
   EXPECT_NE(out.find("MONITOR=DISPLAY2 800x600;"), std::string::npos) << out;
 }
 
+// A move can be asked for by datagram: a record with impossible geometry is held to what a
+// desktop can hold before the window, layout and canvas are sized from it.
+TEST_F(PanelMoves, RequestedGeometryIsHeldToLimits) {
+  PanelWindow pw{*window_, plat::WindowKind::Borderless, canvas_};
+  MonitorRecord wild;
+  wild.adapter = "X";
+  wild.x = 2000000000;
+  wild.y = -2000000000;
+  wild.w = 0;
+  wild.h = -7;
+  m().pending_monitor = wild;
+  ::testing::internal::CaptureStdout();
+  serve_monitor_requests(m(), pw, {}, {});
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("moved to X at 32767,-32767 (1x1)"), std::string::npos) << out;
+  EXPECT_EQ(PANEL_W, MIN_W);
+  EXPECT_EQ(canvas_.width(), OSTRA_W);
+
+  wild.w = wild.h = 1 << 30;
+  const MonitorRecord held = plat::within_limits(wild);
+  EXPECT_EQ(held.w, plat::MAX_DISPLAY_SIDE);
+  EXPECT_EQ(held.h, plat::MAX_DISPLAY_SIDE);
+}
+
 TEST_F(PanelMoves, PickerChoiceIsMovedToAndSaved) {
   PanelWindow pw{*window_, plat::WindowKind::Borderless, canvas_};
   MonitorRecord first = target_;
