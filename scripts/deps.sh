@@ -8,6 +8,7 @@ PACKAGES=(
   fonts-liberation fonts-liberation2
   xvfb xauth x11-apps imagemagick openssl edid-decode
   g++-mingw-w64-x86-64 wine wine64
+  clang libclang-rt-dev
 )
 
 ensure_packages() {
@@ -27,7 +28,10 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
+# configure_and_build [FOLDER [CMAKE ARGS...]]: the normal build in build/ by default.
 configure_and_build() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build
+  local dir=${1:-build}
+  shift || true
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir"
 }
