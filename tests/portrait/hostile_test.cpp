@@ -8,30 +8,9 @@
 #include "support/render.hpp"
 
 using namespace pelion;
-using pelion::test::fonts;
+using pelion::test::same_pixels;
+using pelion::test::draw_frame_on;
 using pelion::test::state_with;
-
-namespace {
-
-// Draws a frame for the state on the given canvas (past the boot).
-void draw_on(plat::Image& canvas, const State& s) {
-  static const Layout layout = make_layout();
-  LoopTimers timers;
-  timers.boot_timer = 20.0;
-  const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
-  Frame f{canvas, s, layout, hsi, fonts(), timers};
-  draw_frame(f);
-}
-
-bool same_pixels(const plat::Image& a, const plat::Image& b) {
-  if (a.width() != b.width() || a.height() != b.height()) return false;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (!(a.pixel(x, y) == b.pixel(x, y))) return false;
-  return true;
-}
-
-}  // namespace
 
 TEST(Hostile, DatagramsNeverStopTheDisplay) {
   const std::string wide(2000, 'W');
@@ -53,13 +32,13 @@ TEST(Hostile, DatagramsNeverStopTheDisplay) {
   };
   const std::string normal = "power_mode=1|heading_deg=90|roll=10|pitch=2|alt=3000|current_ias=120";
   plat::Image reference(WIDTH, HEIGHT);
-  draw_on(reference, state_with(normal));
+  draw_frame_on(reference, state_with(normal));
 
   plat::Image canvas(WIDTH, HEIGHT);
   for (const std::string& row : rows) {
-    draw_on(canvas, state_with(power + row));
+    draw_frame_on(canvas, state_with(power + row));
     EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS) << row.substr(0, 60);
-    draw_on(canvas, state_with(normal));
+    draw_frame_on(canvas, state_with(normal));
     EXPECT_TRUE(same_pixels(canvas, reference)) << "later data no longer drawn after " << row.substr(0, 60);
   }
 }
@@ -69,6 +48,6 @@ TEST(Hostile, RouteIdentWiderThanAnImage) {
   Route route = {{53.0, -1.0, std::string(1100, 'R')}, {53.1, -1.1, "B"}};
   store.set_state({{"power_mode", 1LL}, {"fms_waypoints", route}, {"aircraft_lat", 53.0}, {"aircraft_lon", -1.0}});
   plat::Image canvas(WIDTH, HEIGHT);
-  draw_on(canvas, store.get_state());
+  draw_frame_on(canvas, store.get_state());
   EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
 }

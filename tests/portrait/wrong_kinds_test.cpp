@@ -8,6 +8,7 @@
 
 using namespace pelion;
 using pelion::test::render_frame;
+using pelion::test::same_pixels;
 using pelion::test::state_with;
 
 namespace {
@@ -20,13 +21,6 @@ State everything(const StateValue& v) {
   b.emplace_back("power_mode", 1LL);
   store.set_state(b);
   return store.get_state();
-}
-
-bool same_pixels(const plat::Image& a, const plat::Image& b) {
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (!(a.pixel(x, y) == b.pixel(x, y))) return false;
-  return true;
 }
 
 }  // namespace

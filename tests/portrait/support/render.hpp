@@ -25,15 +25,28 @@ inline State state_with(std::string_view datagram) {
   return store.get_state();
 }
 
-// A whole frame for the state, with the boot timer given (past the boot by default).
-inline plat::Image render_frame(const State& s, double boot_timer = 20.0, LoopTimers timers = {}) {
+// Draws a whole frame for the state on an existing canvas, as the program does every frame.
+inline void draw_frame_on(plat::Image& canvas, const State& s, double boot_timer = 20.0, LoopTimers timers = {}) {
   static const Layout layout = make_layout();
   timers.boot_timer = boot_timer;
-  plat::Image canvas(WIDTH, HEIGHT);
   const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
   Frame f{canvas, s, layout, hsi, fonts(), timers};
   draw_frame(f);
+}
+
+// A whole frame for the state, with the boot timer given (past the boot by default).
+inline plat::Image render_frame(const State& s, double boot_timer = 20.0, LoopTimers timers = {}) {
+  plat::Image canvas(WIDTH, HEIGHT);
+  draw_frame_on(canvas, s, boot_timer, timers);
   return canvas;
+}
+
+inline bool same_pixels(const plat::Image& a, const plat::Image& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (!(a.pixel(x, y) == b.pixel(x, y))) return false;
+  return true;
 }
 
 inline bool same_rgb(plat::Color a, plat::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
