@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "portrait/navmap/navdata.hpp"
 #include "support/render.hpp"
 
 using namespace pelion;
@@ -43,11 +44,15 @@ TEST(Hostile, DatagramsNeverStopTheDisplay) {
   }
 }
 
-TEST(Hostile, RouteIdentWiderThanAnImage) {
+// Map labels from a nav data ident and route idents take the same text path.
+TEST(Hostile, IdentsWiderThanAnImage) {
+  regional_waypoints() = {{"AIRPORT", std::string(1100, 'L'), 53.01, -1.01}, {"VOR", "V", 53.02, -1.0}};
   StateStore store;
   Route route = {{53.0, -1.0, std::string(1100, 'R')}, {53.1, -1.1, "B"}};
-  store.set_state({{"power_mode", 1LL}, {"fms_waypoints", route}, {"aircraft_lat", 53.0}, {"aircraft_lon", -1.0}});
+  store.set_state({{"power_mode", 1LL}, {"menu_state", 2LL}, {"decltr_level", 3LL}, {"fms_waypoints", route},
+                   {"aircraft_lat", 53.0}, {"aircraft_lon", -1.0}});
   plat::Image canvas(WIDTH, HEIGHT);
   draw_frame_on(canvas, store.get_state());
   EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+  regional_waypoints().clear();
 }

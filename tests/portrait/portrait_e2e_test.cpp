@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,4 +73,35 @@ TEST(PortraitE2E, BootsAndDrawsTheStateUnderX) {
   EXPECT_TRUE(same_rgb(img.pixel(490, 563), {255, 255, 0}));     // off-scale course diamond
   EXPECT_TRUE(same_rgb(img.pixel(10, 545), {32, 32, 32}));       // air data bar
   if (!HasFailure()) fs::remove_all(dir);
+}
+
+// A second display on the same port says so and runs on; the port stays with the first.
+TEST(PortraitE2E, SecondInstanceOnThePortReportsTheBindFailure) {
+  const uint16_t port = free_udp_port();
+  const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "PELION_NAVDATA_URL=https://127.0.0.1:1/"};
+  const std::vector<std::string> args = {std::string(TEST_BIN_DIR) + "/PelionPFD", "--windowed", "--port",
+                                         std::to_string(port)};
+  // Whether a socket holds the port, from the kernel's table (binding a probe would race).
+  auto bound = [port] {
+    std::ifstream in("/proc/net/udp");
+    char want[16];
+    std::snprintf(want, sizeof want, ":%04X ", port);
+    for (std::string line; std::getline(in, line);)
+      if (line.find(want) != std::string::npos) return true;
+    return false;
+  };
+  e2e::Child first(args, env);
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!bound() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(first.running()) << first.output();
+  ASSERT_TRUE(bound()) << first.output();
+  e2e::Child second(args, env);
+  while (second.output().find("[UDP] Error:") == std::string::npos && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(second.output().find("[UDP] Error: bind 127.0.0.1:" + std::to_string(port) + ": Address already in use"),
+            std::string::npos)
+      << second.output();
+  EXPECT_TRUE(first.running());
+  plat::UdpSocket taker;
+  EXPECT_FALSE(taker.bind("127.0.0.1", port));   // still the first one's
 }
