@@ -46,6 +46,19 @@ inline std::vector<std::string> gather(plat::UdpSocket& s, std::chrono::millisec
   return out;
 }
 
+// Everything that arrives on one loopback port within `span`, for a sender that never
+// falls quiet.
+inline std::vector<std::string> collect(plat::UdpSocket& s, std::chrono::milliseconds span) {
+  std::vector<std::string> out;
+  const auto end = std::chrono::steady_clock::now() + span;
+  s.set_recv_timeout(0.05);
+  while (std::chrono::steady_clock::now() < end) {
+    auto r = s.recv(65536);
+    if (r.status == plat::UdpSocket::RecvStatus::Ok) out.push_back(std::move(r.data));
+  }
+  return out;
+}
+
 // Stand-ins for the two instruments, on ports of their own.
 struct Instruments {
   plat::UdpSocket standby, portrait;

@@ -1,5 +1,6 @@
 #include "tools/sim_bridge/flightgear.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "tools/sim_bridge/wire.hpp"
+
 namespace simbridge {
 
 namespace {
@@ -54,13 +56,10 @@ void Scenario::advance(double real_dt, double speed) {
 }
 
 bool Scenario::apply_feedback(std::string_view text) {
-  const auto eq = text.find('=');
-  if (eq == std::string_view::npos) return false;
-  const std::string key(text.substr(0, eq));
-  const std::string val(text.substr(eq + 1));
-  char* end = nullptr;
-  const double v = std::strtod(val.c_str(), &end);
-  if (val.empty() || end != val.c_str() + val.size() || !std::isfinite(v)) return false;
+  const auto f = feedback_number(text);
+  if (!f) return false;
+  const std::string_view key = f->key;
+  const double v = f->value;
   if (key == "SELALT") {
     tgt_.sel_alt = v;
   } else if (key == "SELHDG") {

@@ -3,20 +3,17 @@
 #include <cmath>
 
 #include "tools/sim_bridge/scenario.hpp"
+#include "tools/sim_bridge/wire.hpp"
 
 namespace simbridge {
 
 namespace {
 
-constexpr double HPA_PER_INHG = 33.863886;
 constexpr double ISA_DEV_C = 3.0;
-constexpr double NO_DISTANCE = 12345.0;
-constexpr double HIDDEN = 99.0;   // hides the portrait's glideslope and flight director
+constexpr double NO_DISTANCE = PORTRAIT_NO_DISTANCE;
+constexpr double HIDDEN = PORTRAIT_HIDDEN;
 
-double r(double x, int decimals = 2) {
-  const double f = std::pow(10.0, decimals);
-  return std::round(x * f) / f;
-}
+double r(double x, int decimals = 2) { return rounded(x, decimals); }
 
 nlohmann::ordered_json vspeeds() {
   return {{"VSO", 50}, {"VS", 58}, {"VFE", 100}, {"VNO", 150}, {"VNE", 185}};

@@ -6,20 +6,12 @@
 #include <cstdlib>
 
 #include "tools/sim_bridge/flight_model.hpp"
+#include "tools/sim_bridge/wire.hpp"
 
 namespace simbridge {
 
 namespace {
 
-constexpr double HPA_PER_INHG = 33.863886;
-constexpr double DOTS_FULL_SCALE = 2.5;
-constexpr double NO_DISTANCE = 12345.0;   // hides the portrait's bearing and distance line
-constexpr double HIDDEN = 99.0;           // hides the portrait's glideslope and flight director
-
-double r(double x, int decimals = 2) {
-  const double f = std::pow(10.0, decimals);
-  return std::round(x * f) / f;
-}
 
 double wrap180(double deg) { return wrap360(deg + 180.0) - 180.0; }
 
@@ -81,30 +73,30 @@ std::string clean_ident(std::string_view raw) {
 Values standby_values(const SimState& s) {
   const bool receiving = s.nav_to || s.nav_from;
   Values v = {
-      {"pitch", r(s.pitch_deg)},
-      {"roll", r(s.roll_deg)},
-      {"slip", r(s.slip, 3)},
-      {"ias", r(s.ias_kt, 1)},
-      {"tas", r(s.tas_kt, 1)},
-      {"alt", r(s.alt_ft, 1)},
-      {"vsi", r(s.vs_fpm, 0)},
-      {"hdg", r(s.hdg_deg)},
-      {"trk", r(s.trk_deg)},
-      {"gs", r(s.gs_kt, 1)},
-      {"oat", r(s.oat_c, 1)},
-      {"baro", r(s.baro_inhg)},
-      {"sel_alt", r(s.ap_alt_ft, 0)},
-      {"sel_hdg", r(s.ap_hdg_deg, 1)},
+      {"pitch", rounded(s.pitch_deg)},
+      {"roll", rounded(s.roll_deg)},
+      {"slip", rounded(s.slip, 3)},
+      {"ias", rounded(s.ias_kt, 1)},
+      {"tas", rounded(s.tas_kt, 1)},
+      {"alt", rounded(s.alt_ft, 1)},
+      {"vsi", rounded(s.vs_fpm, 0)},
+      {"hdg", rounded(s.hdg_deg)},
+      {"trk", rounded(s.trk_deg)},
+      {"gs", rounded(s.gs_kt, 1)},
+      {"oat", rounded(s.oat_c, 1)},
+      {"baro", rounded(s.baro_inhg)},
+      {"sel_alt", rounded(s.ap_alt_ft, 0)},
+      {"sel_hdg", rounded(s.ap_hdg_deg, 1)},
       {"power", true},
-      {"turn_rate", r(s.turn_rate_dps)},
+      {"turn_rate", rounded(s.turn_rate_dps)},
       {"nav_src", std::string("VLOC1")},
-      {"cdi", r(s.cdi_fs * DOTS_FULL_SCALE)},
-      {"crs", r(s.nav_crs_deg, 1)},
+      {"cdi", rounded(s.cdi_fs * DOTS_FULL_SCALE)},
+      {"crs", rounded(s.nav_crs_deg, 1)},
   };
   // A number field cannot be made absent again, so the glideslope and the distance are
   // only ever sent while they are valid.
-  if (receiving && s.gs_valid) v.emplace_back("gsi", r(-s.gs_fs * DOTS_FULL_SCALE));
-  if (receiving && s.nav_has_dme) v.emplace_back("dist", r(s.nav_dist_nm, 1));
+  if (receiving && s.gs_valid) v.emplace_back("gsi", rounded(-s.gs_fs * DOTS_FULL_SCALE));
+  if (receiving && s.nav_has_dme) v.emplace_back("dist", rounded(s.nav_dist_nm, 1));
   return v;
 }
 
@@ -114,51 +106,46 @@ Values portrait_values(const SimState& s) {
   std::snprintf(freq, sizeof freq, "%.2f", s.nav_freq_mhz);
   return {
       {"power_mode", 1},
-      {"alt", r(s.alt_ft, 1)},
-      {"current_ias", r(s.ias_kt, 1)},
-      {"selected_ias", r(s.ap_ias_kt, 0)},
-      {"wind_direction", r(s.wind_from_deg, 0)},
-      {"pitch", r(s.pitch_deg)},
-      {"roll", r(s.roll_deg)},
-      {"fpm_value", r(s.vs_fpm, 0)},
+      {"alt", rounded(s.alt_ft, 1)},
+      {"current_ias", rounded(s.ias_kt, 1)},
+      {"selected_ias", rounded(s.ap_ias_kt, 0)},
+      {"wind_direction", rounded(s.wind_from_deg, 0)},
+      {"pitch", rounded(s.pitch_deg)},
+      {"roll", rounded(s.roll_deg)},
+      {"fpm_value", rounded(s.vs_fpm, 0)},
       {"to_from_state", s.nav_to ? 1 : s.nav_from ? 2 : 0},
-      {"cdi_norm", r(s.cdi_fs, 3)},
-      {"gs_norm", receiving && s.gs_valid ? r(s.gs_fs, 3) : HIDDEN},
-      {"pitch_cmd", HIDDEN},
-      {"roll_cmd", HIDDEN},
-      {"VOR1_RADIAL", r(s.nav_crs_deg, 1)},
+      {"cdi_norm", rounded(s.cdi_fs, 3)},
+      {"gs_norm", receiving && s.gs_valid ? rounded(s.gs_fs, 3) : PORTRAIT_HIDDEN},
+      {"pitch_cmd", PORTRAIT_HIDDEN},
+      {"roll_cmd", PORTRAIT_HIDDEN},
+      {"VOR1_RADIAL", rounded(s.nav_crs_deg, 1)},
       {"centre_needle_mode", 1},
       {"Left_Needle_Selected", 0},
       {"Right_Needle_Selected", 0},
-      {"selected_alt", r(s.ap_alt_ft, 0)},
-      {"ap_heading_deg", r(s.ap_hdg_deg, 0)},
-      {"course_deg", r(s.nav_crs_deg, 0)},
-      {"heading_deg", r(s.hdg_deg)},
-      {"baro_hpa", r(s.baro_inhg * HPA_PER_INHG, 0)},
-      {"tas", r(s.tas_kt, 0)},
-      {"gs", r(s.gs_kt, 0)},
-      {"oat_c", r(s.oat_c, 0)},
-      {"wind_spd", r(s.wind_kt, 0)},
+      {"selected_alt", rounded(s.ap_alt_ft, 0)},
+      {"ap_heading_deg", rounded(s.ap_hdg_deg, 0)},
+      {"course_deg", rounded(s.nav_crs_deg, 0)},
+      {"heading_deg", rounded(s.hdg_deg)},
+      {"baro_hpa", rounded(s.baro_inhg * HPA_PER_INHG, 0)},
+      {"tas", rounded(s.tas_kt, 0)},
+      {"gs", rounded(s.gs_kt, 0)},
+      {"oat_c", rounded(s.oat_c, 0)},
+      {"wind_spd", rounded(s.wind_kt, 0)},
       {"vor_name", clean_ident(s.nav_id)},
-      {"vor_bearing", r(s.nav_brg_deg, 1)},
-      {"vor_distance", receiving && s.nav_has_dme ? r(s.nav_dist_nm, 1) : NO_DISTANCE},
+      {"vor_bearing", rounded(s.nav_brg_deg, 1)},
+      {"vor_distance", receiving && s.nav_has_dme ? rounded(s.nav_dist_nm, 1) : PORTRAIT_NO_DISTANCE},
       {"LeftNavTEXT", std::string(freq)},
-      {"aircraft_lat", r(s.lat_deg, 6)},
-      {"aircraft_lon", r(s.lon_deg, 6)},
+      {"aircraft_lat", rounded(s.lat_deg, 6)},
+      {"aircraft_lon", rounded(s.lon_deg, 6)},
   };
 }
 
 std::optional<Change> parse_change(std::string_view text) {
-  const auto eq = text.find('=');
-  if (eq == std::string_view::npos) return std::nullopt;
-  const std::string_view key = text.substr(0, eq);
-  const std::string val(text.substr(eq + 1));
-  char* end = nullptr;
-  const double v = std::strtod(val.c_str(), &end);
-  if (val.empty() || end != val.c_str() + val.size() || !std::isfinite(v)) return std::nullopt;
-  if (key == "SELALT") return Change{Setting::Altitude, std::clamp(v, -2000.0, 100000.0)};
-  if (key == "SELHDG") return Change{Setting::Heading, wrap360(v)};
-  if (key == "CRS" || key == "OBS") return Change{Setting::Course, wrap360(v)};
+  const auto f = feedback_number(text);
+  if (!f) return std::nullopt;
+  if (f->key == "SELALT") return Change{Setting::Altitude, std::clamp(f->value, -2000.0, 100000.0)};
+  if (f->key == "SELHDG") return Change{Setting::Heading, wrap360(f->value)};
+  if (f->key == "CRS" || f->key == "OBS") return Change{Setting::Course, wrap360(f->value)};
   return std::nullopt;
 }
 

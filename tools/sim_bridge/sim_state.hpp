@@ -9,6 +9,9 @@
 
 namespace simbridge {
 
+// Dots of the standby instrument's deviation scales at the simulators' full scale.
+inline constexpr double DOTS_FULL_SCALE = 2.5;
+
 // Units: degrees (headings magnetic, wind true), knots, feet, feet per minute, inches of
 // mercury, nautical miles, degrees Celsius, megahertz.
 struct SimState {

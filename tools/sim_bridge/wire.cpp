@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <charconv>
+#include <cstdlib>
 #include <type_traits>
 
 namespace simbridge {
@@ -66,6 +67,21 @@ const char* standby_key(std::string_view field) {
 bool portrait_int_key(std::string_view key) {
   return std::any_of(std::begin(PORTRAIT_INT_KEYS), std::end(PORTRAIT_INT_KEYS),
                      [&](const char* k) { return key == k; });
+}
+
+double rounded(double x, int decimals) {
+  const double f = std::pow(10.0, decimals);
+  return std::round(x * f) / f;
+}
+
+std::optional<FeedbackNumber> feedback_number(std::string_view text) {
+  const auto eq = text.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  const std::string val(text.substr(eq + 1));
+  char* end = nullptr;
+  const double v = std::strtod(val.c_str(), &end);
+  if (val.empty() || end != val.c_str() + val.size() || !std::isfinite(v)) return std::nullopt;
+  return FeedbackNumber{text.substr(0, eq), v};
 }
 
 std::string format_number(double x) {

@@ -1,6 +1,7 @@
 #pragma once
 // The datagrams: KEY=VALUE pairs or a JSON object for the standby instrument, "|"-separated
 // key=value pairs for the portrait display.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,22 @@ namespace simbridge {
 const char* standby_key(std::string_view field);
 // The portrait keys whose values the display reads as whole numbers.
 bool portrait_int_key(std::string_view key);
+
+// What the portrait display reads as "hide it": a vor_distance of 12345 hides the bearing
+// and distance line, 99 the glideslope scale and the flight director.
+inline constexpr double PORTRAIT_NO_DISTANCE = 12345.0;
+inline constexpr double PORTRAIT_HIDDEN = 99.0;
+inline constexpr double HPA_PER_INHG = 33.863886;
+
+// x rounded to so many decimals, which keeps the datagrams short.
+double rounded(double x, int decimals = 2);
+
+// A feedback datagram "KEY=VALUE" whose value reads whole as a finite number.
+struct FeedbackNumber {
+  std::string_view key;
+  double value;
+};
+std::optional<FeedbackNumber> feedback_number(std::string_view text);
 
 // A real number in its shortest plain form: 3000, 118.5, -0.25 (never an exponent).
 std::string format_number(double x);

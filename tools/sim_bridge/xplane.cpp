@@ -13,7 +13,6 @@ namespace simbridge::xp {
 namespace {
 
 constexpr double KT_PER_MPS = 1.0 / 0.514444;
-constexpr double DOTS_FULL_SCALE = 2.5;
 // The ball's deflection in degrees to the lateral over vertical acceleration, times ten
 // (tan x is x within a hair over the ball's travel).
 constexpr double SLIP_PER_DEG = 10.0 * 3.14159265358979 / 180.0;
