@@ -237,6 +237,9 @@ TEST(XPlaneProtocol, DatarefsReachTheInstrumentsInTheirUnits) {
     answers.push_back({index_of("sim/cockpit2/radios/indicators/nav1_nav_id[" + std::to_string(i) + "]"),
                        static_cast<float>(ident[i])});
   }
+  // Found by fuzzing: an ident byte far outside a char's range (once converted past int).
+  answers.push_back({index_of("sim/cockpit2/radios/indicators/nav1_nav_id[4]"), -6.9e35f});
+  answers.push_back({index_of("sim/cockpit2/radios/indicators/nav1_nav_id[5]"), 3e38f});
   xp::apply(answers, raw, s);
   EXPECT_DOUBLE_EQ(s.trk_deg, 97.0);
   EXPECT_TRUE(s.nav_from);

@@ -141,7 +141,8 @@ void apply(std::span<const Answer> answers, Raw& raw, SimState& s) {
       case Extra::TrueHeading: raw.true_hdg = v; track = true; break;
       case Extra::TrueTrack: raw.true_trk = v; track = true; break;
       case Extra::IdentByte:
-        raw.ident[d.ident_byte] = static_cast<char>(std::clamp(static_cast<int>(v), 0, 127));
+        // Held as a double first: a huge float does not fit an int.
+        raw.ident[d.ident_byte] = static_cast<char>(static_cast<int>(std::clamp(v, 0.0, 127.0)));
         ident = true;
         break;
     }
