@@ -6,8 +6,8 @@
 
 #include "platform/monitors/match.hpp"
 #include "platform/monitors/monitors.hpp"
-#include "standby/core/layout.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/layout/layout.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/link/feedback.hpp"
 #include "standby/monitors/monitor_text.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "platform/monitors/monitors.hpp"
 #include "platform/window.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/monitors/panel_startup.hpp"
 #include "support/model_fixture.hpp"
 
