@@ -10,7 +10,7 @@
 #include "standby/model/ostra.hpp"
 #include "standby/link/feedback.hpp"
 #include "standby/link/udp_source.hpp"
-#include "standby/monitors/panel_startup.hpp"
+#include "standby/app/panel_startup.hpp"
 
 namespace ostra {
 

@@ -1,4 +1,4 @@
-#include "standby/monitors/panel_startup.hpp"
+#include "standby/app/panel_startup.hpp"
 
 #include <SDL.h>
 

@@ -8,7 +8,7 @@
 #include "platform/monitors/monitors.hpp"
 #include "platform/window.hpp"
 #include "standby/layout/layout.hpp"
-#include "standby/monitors/panel_startup.hpp"
+#include "standby/app/panel_startup.hpp"
 #include "support/model_fixture.hpp"
 
 namespace ostra {
