@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/text.hpp"
-#include "portrait/core/frame.hpp"
-#include "portrait/core/listener.hpp"
+#include "portrait/app/composition.hpp"
+#include "portrait/link/listener.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/text.hpp"
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 #include "portrait/navmap/nav_map.hpp"
 
 namespace {

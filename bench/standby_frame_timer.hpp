@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/canvas.hpp"
-#include "standby/core/layout.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/layout/layout.hpp"
+#include "standby/model/ostra.hpp"
 
 namespace standby_bench {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "portrait/core/listener.hpp"
+#include "portrait/link/listener.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto d = pelion::parse_datagram(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/text.hpp"
-#include "portrait/core/frame.hpp"
-#include "portrait/core/listener.hpp"
+#include "portrait/app/composition.hpp"
+#include "portrait/link/listener.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool text_ok = plat::init_text();

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "platform/text.hpp"
-#include "standby/core/layout.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/layout/layout.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/link/udp_source.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

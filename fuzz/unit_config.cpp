@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const auto dir = [] {

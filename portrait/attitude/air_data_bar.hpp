@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/text.hpp"
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "portrait/attitude/value_boxes.hpp"
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 
 namespace pelion {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/text.hpp"
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

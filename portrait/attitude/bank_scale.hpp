@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

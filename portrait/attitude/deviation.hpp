@@ -3,7 +3,7 @@
 // right: a translucent box, four dots, a centre line and a diamond.
 #include <array>
 
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <tuple>
 
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 
 namespace pelion {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "portrait/attitude/attitude_rect.hpp"
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 
 namespace pelion {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The magenta flight-director V.
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

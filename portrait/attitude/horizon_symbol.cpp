@@ -1,6 +1,6 @@
 #include "portrait/attitude/horizon_symbol.hpp"
 
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 
 namespace pelion {
 

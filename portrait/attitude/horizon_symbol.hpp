@@ -1,6 +1,6 @@
 #pragma once
 // The fixed yellow aircraft reference symbol with its two wing bars.
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 
 namespace pelion {
 

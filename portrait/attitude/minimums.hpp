@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/text.hpp"
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

@@ -3,7 +3,7 @@
 // the bank scale's centre.
 #include <array>
 
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "portrait/attitude/drums.hpp"
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 
 namespace pelion {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 #include "portrait/hsi/needles.hpp"
 
 namespace pelion {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 #include "portrait/hsi/rose.hpp"
 
 namespace pelion {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 
 namespace pelion {
 

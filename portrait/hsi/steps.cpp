@@ -1,6 +1,6 @@
 #include "portrait/hsi/steps.hpp"
 
-#include "portrait/core/menu.hpp"
+#include "portrait/hsi/menu.hpp"
 #include "portrait/hsi/bezel.hpp"
 #include "portrait/hsi/needles.hpp"
 #include "portrait/hsi/rose.hpp"

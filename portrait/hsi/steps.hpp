@@ -2,7 +2,7 @@
 // The lower half's composition steps: each reads the frame's snapshot and passes plain
 // values, rectangles and fonts to one drawing element (rose, needles, vertical speed,
 // bezel, menus). The composition table names them in its drawing order.
-#include "portrait/core/frame.hpp"
+#include "portrait/frame/frame.hpp"
 
 namespace pelion {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/text.hpp"
-#include "portrait/core/layout.hpp"
-#include "portrait/core/state.hpp"
+#include "portrait/layout/layout.hpp"
+#include "portrait/model/state.hpp"
 #include "portrait/navmap/navdata.hpp"
 #include "portrait/navmap/projection.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "portrait/core/state.hpp"
+#include "portrait/model/state.hpp"
 #include "portrait/navmap/navdata.hpp"
 
 namespace pelion {

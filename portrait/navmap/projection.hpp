@@ -1,7 +1,7 @@
 #pragma once
 // The heading-up map projection: positions around the aircraft to screen pixels, linear in
 // distance, so that the selected range lies on the rose circle.
-#include "portrait/core/layout.hpp"
+#include "portrait/layout/layout.hpp"
 
 namespace pelion {
 

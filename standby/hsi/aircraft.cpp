@@ -1,8 +1,8 @@
 // Plan-view aircraft silhouette at the rose centre.
 #include <algorithm>
 
-#include "standby/core/layout.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/layout/layout.hpp"
+#include "standby/model/ostra.hpp"
 
 namespace ostra {
 

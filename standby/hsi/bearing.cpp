@@ -1,7 +1,7 @@
 // Bearing ring and the two bearing pointers (pointer 1 with a filled head, 2 outlined).
 #include <algorithm>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra::hsi {

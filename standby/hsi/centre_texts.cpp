@@ -1,5 +1,5 @@
 // The four texts around the rose centre: source, scale, message flag and OBS flag.
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra::hsi {

@@ -1,7 +1,7 @@
 // The four rounded corner boxes: GPS steering, distance, ground speed, selected heading.
 #include <algorithm>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra::hsi {

@@ -1,7 +1,7 @@
 // Course needle, deviation dots across it and the deviation bar parallel to it.
 #include <algorithm>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra::hsi {

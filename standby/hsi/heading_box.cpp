@@ -1,7 +1,7 @@
 // Heading (or track) readout at the top of the rose, with its pointer at the lubber line.
 #include <algorithm>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra::hsi {

@@ -1,6 +1,6 @@
 // Selected-heading bug just outside the rose, turned so its notch faces outward.
-#include "standby/core/bug_shape.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/bug_shape.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra::hsi {

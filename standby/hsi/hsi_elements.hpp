@@ -2,7 +2,7 @@
 // The elements of the HSI page, one file each, in the order the page paints them. Each
 // reads the model and places what hsi_geometry computes.
 #include "platform/canvas.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/hsi/hsi_geometry.hpp"
 
 namespace ostra::hsi {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 
 namespace ostra::hsi {
 

@@ -1,7 +1,7 @@
 // The HSI page: a heading-up rose stretched into an ellipse, with its pointers, needle and
 // boxes painted in a fixed order so later elements lie over earlier ones.
-#include "standby/core/layout.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/layout/layout.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra {

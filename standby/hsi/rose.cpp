@@ -1,7 +1,7 @@
 // Compass rose: ticks every five degrees, longer every ten, and upright labels every 30.
 #include <algorithm>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra::hsi {

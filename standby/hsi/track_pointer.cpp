@@ -1,7 +1,7 @@
 // Track pointer just inside the rose, with a dashed line from the centre along the track.
 #include <algorithm>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
 namespace ostra::hsi {

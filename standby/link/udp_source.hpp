@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "standby/core/value.hpp"
+#include "standby/model/value.hpp"
 
 namespace ostra {
 

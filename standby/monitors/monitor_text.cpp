@@ -6,7 +6,7 @@
 
 #include "platform/monitors/match.hpp"
 #include "platform/monitors/monitors.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 
 namespace ostra {
 

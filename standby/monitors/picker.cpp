@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/monitors/monitors.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 
 namespace ostra {
 

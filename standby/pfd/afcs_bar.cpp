@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/pfd/heading_tape.hpp"
 #include "standby/pfd/pfd_common.hpp"
 

@@ -1,7 +1,7 @@
 // The fixed aircraft symbol and the flight director in both its forms.
 #include <array>
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/pfd/attitude.hpp"
 #include "standby/pfd/pfd_common.hpp"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
-#include "standby/core/layout.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/layout/layout.hpp"
+#include "standby/model/ostra.hpp"
 
 namespace ostra::pfd {
 

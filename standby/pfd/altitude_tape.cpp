@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
 
 namespace ostra::pfd {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
-#include "standby/core/bug_shape.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/bug_shape.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/pfd/drums.hpp"
 
 namespace ostra::pfd {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
 
 namespace ostra::pfd {

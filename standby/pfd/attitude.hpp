@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 
 namespace ostra::pfd {
 

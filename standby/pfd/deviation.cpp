@@ -1,7 +1,7 @@
 // The vertical and the course deviation scales.
 #include "standby/pfd/deviation.hpp"
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
 
 namespace ostra::pfd {

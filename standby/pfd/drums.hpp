@@ -7,7 +7,7 @@
 
 #include "platform/canvas.hpp"
 #include "platform/text.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 
 namespace ostra::pfd {
 

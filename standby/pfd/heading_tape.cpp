@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
 
 namespace ostra::pfd {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
 
 namespace ostra::pfd {

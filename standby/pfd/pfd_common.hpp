@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/canvas.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 
 namespace ostra::pfd {
 

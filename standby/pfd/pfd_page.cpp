@@ -1,6 +1,6 @@
 // The primary flight page: the attitude indicator over the whole canvas, the tapes and
 // the bars over it, in a fixed order so that later items cover earlier ones.
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 
 namespace ostra {
 

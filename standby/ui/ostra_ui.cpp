@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/link/feedback.hpp"
 
 namespace ostra {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "standby/core/layout.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/layout/layout.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/ui/ostra_ui.hpp"
 
 namespace ostra {

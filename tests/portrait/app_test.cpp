@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/udp.hpp"
-#include "portrait/core/app.hpp"
+#include "portrait/app/app.hpp"
 
 using namespace std::chrono_literals;
 

@@ -1,7 +1,7 @@
 // Boot sequence phases and pages, and the loop timers that drive them.
 #include <gtest/gtest.h>
 
-#include "portrait/core/boot.hpp"
+#include "portrait/boot/boot.hpp"
 #include "support/render.hpp"
 
 using namespace pelion;

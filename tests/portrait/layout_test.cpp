@@ -1,8 +1,8 @@
 // Screen layout, HSI geometry and map ranges at the standard screen.
 #include <gtest/gtest.h>
 
-#include "portrait/core/app.hpp"
-#include "portrait/core/layout.hpp"
+#include "portrait/app/app.hpp"
+#include "portrait/layout/layout.hpp"
 
 using namespace pelion;
 

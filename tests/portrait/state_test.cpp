@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "platform/udp.hpp"
-#include "portrait/core/listener.hpp"
-#include "portrait/core/state.hpp"
+#include "portrait/link/listener.hpp"
+#include "portrait/model/state.hpp"
 
 using namespace pelion;
 

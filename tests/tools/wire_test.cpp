@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "portrait/core/listener.hpp"
-#include "portrait/core/state.hpp"
+#include "portrait/link/listener.hpp"
+#include "portrait/model/state.hpp"
 #include "standby/link/udp_source.hpp"
 #include "standby/support/model_fixture.hpp"
 #include "tools/sim_bridge/scenario.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hsi_support.hpp"
-#include "portrait/core/menu.hpp"
+#include "portrait/hsi/menu.hpp"
 
 using namespace pelion;
 using namespace pelion::test;

@@ -5,8 +5,8 @@
 
 #include "platform/text.hpp"
 #include "platform/window.hpp"
-#include "portrait/core/frame.hpp"
-#include "portrait/core/listener.hpp"
+#include "portrait/app/composition.hpp"
+#include "portrait/link/listener.hpp"
 
 namespace pelion::test {
 

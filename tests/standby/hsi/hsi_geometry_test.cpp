@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "standby/core/bug_shape.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/bug_shape.hpp"
+#include "standby/layout/layout.hpp"
 
 namespace {
 

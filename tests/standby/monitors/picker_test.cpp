@@ -7,7 +7,7 @@
 
 #include "platform/text.hpp"
 #include "platform/window.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/monitors/picker.hpp"
 
 namespace ostra {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/pfd/afcs_bar.hpp"
 #include "standby/pfd/altitude_tape.hpp"
 #include "standby/pfd/attitude.hpp"

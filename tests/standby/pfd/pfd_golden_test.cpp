@@ -2,7 +2,7 @@
 // them; look at every picture that changes before committing it).
 #include <gtest/gtest.h>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "support/golden.hpp"
 #include "support/model_fixture.hpp"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/pfd/airspeed_tape.hpp"
 #include "standby/pfd/altitude_tape.hpp"
 #include "standby/pfd/attitude.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/text.hpp"
-#include "standby/core/ostra.hpp"
+#include "standby/model/ostra.hpp"
 #include "standby/ui/ostra_ui.hpp"
 
 namespace ostra::testing {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hsi/render_probe.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "support/golden.hpp"
 #include "support/model_fixture.hpp"
 

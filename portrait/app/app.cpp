@@ -1,0 +1,108 @@
+#include "portrait/app/app.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+#include "platform/text.hpp"
+#include "platform/window.hpp"
+#include "portrait/app/composition.hpp"
+#include "portrait/app/placement.hpp"
+#include "portrait/navmap/navdata.hpp"
+
+namespace pelion {
+
+WindowSize windowed_size(int desktop_w, int desktop_h) {
+  if (desktop_w <= 0 || desktop_h <= 0) return {WIDTH, HEIGHT};
+  const double k = std::min({1.0, double(desktop_w) / WIDTH, double(desktop_h) / HEIGHT});
+  return {std::max(1, int(std::floor(WIDTH * k))), std::max(1, int(std::floor(HEIGHT * k)))};
+}
+
+namespace {
+
+// Usable desktop of the first display (work area without panels where the platform
+// knows it).
+std::pair<int, int> desktop_size() {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.w, r.h};
+  SDL_DisplayMode m{};
+  if (SDL_GetDesktopDisplayMode(0, &m) == 0) return {m.w, m.h};
+  return {0, 0};
+}
+
+// True when the user asked to quit.
+bool handle_events() {
+  SDL_Event ev;
+  bool quit = false;
+  while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_QUIT) quit = true;
+    if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) quit = true;
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+  }
+  return quit;
+}
+
+int run_window(const Options& opts) {
+  plat::WindowOptions wo;
+  wo.title = WINDOW_TITLE;
+  wo.w = WIDTH;
+  wo.h = HEIGHT;
+  WindowSize shown{WIDTH, HEIGHT};
+  if (opts.windowed) {
+    const auto [dw, dh] = desktop_size();
+    shown = windowed_size(dw, dh);
+    wo.w = shown.w;
+    wo.h = shown.h;
+  }
+  plat::Window window(wo);
+  if (!window.ok()) {
+    std::cout << "Window failed: " << window.error() << std::endl;
+    return 1;
+  }
+  plat::FramePacer pacer(FPS);
+  const Fonts fonts = load_fonts();
+  // Without the panel there is nothing to show on: stop before the nav data is loaded.
+  if (!opts.windowed && !place_on_panel()) return 1;
+  regional_waypoints() = load_regional_waypoints();
+
+  const Layout layout = make_layout();
+  plat::Image canvas(WIDTH, HEIGHT);
+  LoopTimers timers;
+  for (;;) {
+    const double dt = pacer.wait();
+    if (handle_events()) return 0;
+    const State s = get_state();
+    timers.advance(s, dt);
+    const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
+    Frame f{canvas, s, layout, hsi, fonts, timers};
+    draw_frame(f);
+    window.present(canvas, 0, 0, shown.w, shown.h);
+  }
+}
+
+}  // namespace
+
+int main(const Options& opts) {
+  if (!plat::init_video()) {
+    std::cout << "SDL init failed: " << SDL_GetError() << std::endl;
+    return 1;
+  }
+  if (!plat::init_text()) {
+    std::cout << "SDL_ttf init failed: " << TTF_GetError() << std::endl;
+    return 1;
+  }
+  const int rc = run_window(opts);
+  SDL_Quit();
+  return rc;
+}
+
+std::shared_future<int> start(const Options& opts) {
+  std::thread([port = opts.port] { _udp_listener(port); }).detach();
+  std::packaged_task<int()> task([opts] { return main(opts); });
+  std::shared_future<int> done = task.get_future().share();
+  std::thread(std::move(task)).detach();
+  return done;
+}
+
+}  // namespace pelion

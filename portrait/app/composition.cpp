@@ -1,0 +1,185 @@
+// The composition table: every element of the running display in drawing order (later
+// steps paint over earlier ones). The lower half's elements join as they are built; until
+// then their steps are named here without a draw function.
+#include "portrait/attitude/air_data_bar.hpp"
+#include "portrait/attitude/alt_tape.hpp"
+#include "portrait/attitude/attitude_rect.hpp"
+#include "portrait/attitude/ias_tape.hpp"
+#include "portrait/attitude/minimums.hpp"
+#include "portrait/attitude/value_boxes.hpp"
+#include "portrait/attitude/bank_scale.hpp"
+#include "portrait/attitude/deviation.hpp"
+#include "portrait/attitude/flight_director.hpp"
+#include "portrait/attitude/horizon_symbol.hpp"
+#include "portrait/attitude/roll_pointer.hpp"
+#include "portrait/app/composition.hpp"
+#include "portrait/boot/boot.hpp"
+#include "portrait/hsi/steps.hpp"
+#include "portrait/navmap/nav_map.hpp"
+
+#include <algorithm>
+
+namespace pelion {
+
+namespace {
+
+bool always(const Frame&) { return true; }
+bool fd_shown(const Frame& f) { return f.s.num("pitch_cmd") < 98 && f.s.num("roll_cmd") < 98; }
+bool mins_shown(const Frame& f) { return f.s.flag("MINS_enabled"); }
+bool cdi_shown(const Frame& f) { return f.s.num("to_from_state") > 0 && f.s.num("cdi_norm") < 2; }
+bool gs_shown(const Frame& f) { return f.s.num("to_from_state") > 0 && f.s.num("gs_norm") != 99; }
+bool hsi_shown(const Frame& f) { return f.s.whole("menu_state") == 0; }
+bool full_rose_hsi(const Frame& f) { return hsi_shown(f) && f.s.whole("arc_mode") == 0; }
+bool needle_source(const Frame& f, const char* key) {
+  const long long v = f.s.whole(key);
+  return hsi_shown(f) && v >= 1 && v <= 3;
+}
+bool left_needle_shown(const Frame& f) { return needle_source(f, "Left_Needle_Selected"); }
+bool right_needle_shown(const Frame& f) { return needle_source(f, "Right_Needle_Selected"); }
+bool menu_shown(const Frame& f) { return f.s.whole("menu_state") == 1; }
+
+void attitude(Frame& f) { draw_attitude_rect(f.screen, f.L.att_rect, f.s.num("pitch"), f.s.num("roll"), f.fonts.font_alt_h); }
+void horizon_symbol(Frame& f) { draw_horizon_symbol(f.screen, f.L.att_rect); }
+void flight_director(Frame& f) {
+  draw_flight_director(f.screen, f.L.att_rect, f.s.num("pitch_cmd"), f.s.num("roll_cmd"), f.s.num("pitch"),
+                       f.s.num("roll"));
+}
+void roll_pointer(Frame& f) { draw_roll_pointer(f.screen, f.L.att_rect, f.s.num("roll")); }
+void ias_tape(Frame& f) {
+  const State& s = f.s;
+  f.screen.push_clip(f.L.ias_tape_rect);
+  draw_ias_tape(f.screen, f.L.ias_tape_rect, s.num("current_ias"), f.fonts.font_ias, s.num("VSO"), s.num("VS"),
+                s.num("VFE"), s.num("VNO"), s.num("VNE"), s.num("vspeeds_enabled"));
+}
+void ias_bug(Frame& f) {
+  draw_ias_bug(f.screen, f.L.ias_tape_rect, f.s.num("current_ias"), f.s.num("selected_ias"));
+  f.screen.pop_clip();   // the tape's clip, set by the step before
+}
+void selected_ias_box(Frame& f) {
+  draw_selected_ias_box(f.screen, f.L.sel_ias_rect, f.s.num("selected_ias"), f.fonts.font_ias, f.fonts.font_ias_unit);
+}
+void ias_box(Frame& f) {
+  draw_ias_box_and_digits(f.screen, f.L.ias_box_rect, f.s.num("current_ias"), f.timers.prev_ias, f.fonts.font_ias);
+}
+void alt_tape(Frame& f) {
+  f.screen.push_clip(f.L.alt_tape_rect);
+  draw_alt_tape(f.screen, f.L.alt_tape_rect, f.s.num("alt"), f.fonts.font_alt_h, f.fonts.font_alt_th,
+                f.L.alt_box_rect.centery());
+  f.screen.pop_clip();
+}
+void alt_box(Frame& f) {
+  draw_alt_box_and_digits(f.screen, f.L.alt_box_rect, f.s.num("alt"), f.timers.prev_alt, f.fonts.font_alt_h,
+                          f.fonts.font_alt_th);
+}
+void alt_bug(Frame& f) {
+  draw_alt_bug(f.screen, f.L.alt_tape_rect, f.s.num("alt"), f.s.num("selected_alt"), f.L.alt_box_rect.centery());
+}
+void selected_alt_box(Frame& f) {
+  draw_selected_alt_box(f.screen, f.L.alt_sel_rect, f.s.num("selected_alt"), f.fonts.font_alt_h, f.fonts.font_alt_th);
+}
+void minimums(Frame& f) {
+  draw_minimums(f.screen, f.L.alt_tape_rect, f.L.alt_box_rect, f.s.num("minimums"), f.s.num("alt"),
+                f.fonts.font_ias_unit, f.fonts.font_alt_h);
+}
+int oas_height(const Frame& f) { return trunc_int(f.L.att_rect.h * 0.16); }
+void oas_box(Frame& f) { draw_oas_box(f.screen, f.L.att_rect, oas_height(f)); }
+void oas_content(Frame& f) {
+  const State& s = f.s;
+  draw_oas_content(f.screen, oas_box_rect(f.L.att_rect, oas_height(f)), s.num("baro_hpa"), s.flag("use_inhg"),
+                   s.num("tas"), s.num("gs"), s.num("oat_c"), s.flag("use_fahrenheit"), s.num("wind_direction"),
+                   s.num("wind_spd"), f.fonts.font_ias, f.fonts.font_ias_unit, f.timers.baro_timer);
+}
+void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
+void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
+void glideslope(Frame& f) { draw_glideslope(f.screen, f.L.att_rect, f.s.num("gs_norm")); }
+double map_range(const Frame& f) { return map_range_nm(f.s.whole("map_range_index")); }
+void nav_map(Frame& f) {
+  const State& s = f.s;
+  const long long declutter = s.whole("decltr_level");
+  draw_nav_map(f.screen, f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
+               s.num("aircraft_lon"), map_range(f), regional_waypoints(), font_nav_map(), f.L.screen_rect,
+               declutter >= 2, declutter >= 3, declutter >= 1);
+}
+void fms_route(Frame& f) {
+  const State& s = f.s;
+  draw_fms_route(f.screen, f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
+                 s.num("aircraft_lon"), map_range(f), s.route("fms_waypoints"), s.whole("fms_active_wp"),
+                 f.fonts.font_small, f.L.screen_rect);
+}
+// The full-rose radius in both presentations: in arc mode the ring keeps its size.
+void range_labels(Frame& f) {
+  const int full_rose_radius = trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37);
+  draw_range_labels(f.screen, f.hsi.rose_rect, full_rose_radius, map_range(f), f.L.screen_rect);
+}
+
+}  // namespace
+
+const std::vector<CompositionStep>& composition() {
+  static const std::vector<CompositionStep> steps = {
+      {"draw_attitude_rect", always, attitude},
+      {"draw_horizon_symbol", always, horizon_symbol},
+      {"draw_flight_director", fd_shown, flight_director},
+      {"draw_roll_pointer", always, roll_pointer},
+      {"draw_ias_tape", always, ias_tape},
+      {"draw_ias_bug", always, ias_bug},
+      {"draw_selected_ias_box", always, selected_ias_box},
+      {"draw_ias_box_and_digits", always, ias_box},
+      {"draw_alt_tape", always, alt_tape},
+      {"draw_alt_box_and_digits", always, alt_box},
+      {"draw_alt_bug", always, alt_bug},
+      {"draw_selected_alt_box", always, selected_alt_box},
+      {"draw_oas_box", always, oas_box},
+      {"draw_oas_content", always, oas_content},
+      {"draw_minimums", mins_shown, minimums},
+      {"draw_bank_scale", always, bank_scale},
+      {"draw_cdi", cdi_shown, cdi},
+      {"draw_glideslope", gs_shown, glideslope},
+      {"draw_nav_map", always, nav_map},
+      {"draw_fms_route", always, fms_route},
+      {"draw_range_labels", always, range_labels},
+      {"draw_hsi_fixed_45_markers", full_rose_hsi, step_hsi_fixed_45_markers},
+      {"draw_hsi_rose", hsi_shown, step_hsi_rose},
+      {"draw_solid_needle", left_needle_shown, step_solid_needle},
+      {"draw_outlined_needle", right_needle_shown, step_outlined_needle},
+      {"draw_hsi_course_needle", hsi_shown, step_hsi_course_needle},
+      {"draw_hdg_bug", hsi_shown, step_hdg_bug},
+      {"draw_heading_box", hsi_shown, step_heading_box},
+      {"draw_crs_box", hsi_shown, step_crs_box},
+      {"draw_ap_hdg_box", hsi_shown, step_ap_hdg_box},
+      {"draw_fpm_box", full_rose_hsi, step_fpm_box},
+      {"draw_vspeed_tape", full_rose_hsi, step_vspeed_tape},
+      {"draw_nav_source_box", full_rose_hsi, step_nav_source_box},
+      {"draw_bottom_poly_bar", hsi_shown, step_bottom_poly_bar},
+      {"draw_hotkey_menu", hsi_shown, step_hotkey_menu},
+      {"draw_left_knob_label", hsi_shown, step_left_knob_label},
+      {"draw_right_knob_label", hsi_shown, step_right_knob_label},
+      {"draw_left_needle_selected", hsi_shown, step_left_needle_selected},
+      {"draw_leftnav_info", hsi_shown, step_leftnav_info},
+      {"draw_right_needle_selected", hsi_shown, step_right_needle_selected},
+      {"draw_rightnav_info", hsi_shown, step_rightnav_info},
+      {"draw_centre_needle_mode", hsi_shown, step_centre_needle_mode},
+      {"draw_menu_overlay", menu_shown, step_menu_overlay},
+  };
+  return steps;
+}
+
+void compose_instruments(Frame& f) {
+  for (const auto& step : composition()) {
+    if (step.draw && step.condition(f)) step.draw(f);
+  }
+}
+
+void draw_frame(Frame& f) {
+  f.screen.fill(BG);
+  if (f.s.whole("power_mode") == 0) {
+    f.screen.fill({0, 0, 0});
+    return;
+  }
+  const auto& F = f.fonts;
+  if (draw_boot_sequence(f.screen, f.L.screen_rect, f.timers.boot_timer, F.font_bottom, F.font_alt_th,
+                         F.font_ias_unit))
+    return;
+  compose_instruments(f);
+}
+
+}  // namespace pelion

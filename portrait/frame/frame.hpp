@@ -1,0 +1,44 @@
+#pragma once
+// What one frame of the portrait display gives every drawing step: the snapshot, the layout,
+// the fonts and the timers the loop keeps across frames.
+#include <optional>
+
+#include "platform/canvas.hpp"
+#include "portrait/layout/layout.hpp"
+#include "portrait/model/state.hpp"
+
+namespace pelion {
+
+// Loop variables kept across frames: highlight timers, boot timer and previous values.
+struct LoopTimers {
+  double boot_timer = 0.0;
+  long long prev_power_mode = 1;   // so a display that is on from its first frame boots
+  double prev_alt = 0, prev_ias = 0;
+  long long prev_left_knob_mode = 0, prev_right_knob_mode = 0;
+  double left_knob_mode_timer = 0.0, right_knob_mode_timer = 0.0;
+  std::optional<double> prev_baro_hpa;
+  std::optional<long long> prev_baro_mode;
+  double baro_timer = 0.0;
+
+  // Advances every timer by one frame of dt seconds with the frame's snapshot.
+  void advance(const State& s, double dt);
+
+ private:
+  // This frame's values, which become the next frame's previous ones.
+  long long last_power_mode_ = 1;
+  double last_alt_ = 0, last_ias_ = 0;
+};
+
+inline constexpr double HIGHLIGHT_S = 10.0;
+
+// What every composition step may read.
+struct Frame {
+  plat::Image& screen;
+  const State& s;
+  const Layout& L;
+  const HsiGeometry& hsi;
+  const Fonts& fonts;
+  const LoopTimers& timers;
+};
+
+}  // namespace pelion

@@ -1,0 +1,195 @@
+#include "portrait/link/listener.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <string>
+
+namespace pelion {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view strip(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of a run of digits starting at i.
+size_t digits_at(std::string_view s, size_t i) {
+  size_t n = 0;
+  while (i + n < s.size() && is_digit(s[i + n])) ++n;
+  return n;
+}
+
+std::optional<long long> read_integer(std::string_view s) {
+  size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  if (digits_at(s, i) == 0 || i + digits_at(s, i) != s.size()) return std::nullopt;
+  const bool neg = s[0] == '-';
+  long long v = 0;
+  // from_chars takes no '+' and reads the minus itself.
+  const char* first = s.data() + (neg ? 0 : i);
+  auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v);
+  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;   // out of range
+  return v;
+}
+
+// Decimal syntax only: no "nan", "inf" or hexadecimal forms.
+std::optional<double> read_real(std::string_view s) {
+  size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  const size_t start = i;
+  const size_t int_digits = digits_at(s, i);
+  i += int_digits;
+  size_t frac_digits = 0;
+  if (i < s.size() && s[i] == '.') {
+    frac_digits = digits_at(s, i + 1);
+    i += 1 + frac_digits;
+  }
+  if (int_digits + frac_digits == 0) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (digits_at(s, j) == 0) return std::nullopt;
+    i = j + digits_at(s, j);
+  }
+  if (i != s.size()) return std::nullopt;
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v);
+  if (ptr != s.data() + s.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Overflow is not a usable number; underflow reads as zero.
+    const auto e = s.find_first_of("eE");
+    if (e != std::string_view::npos && s.substr(e + 1).find('-') == std::string_view::npos) return std::nullopt;
+    v = 0.0;
+  } else if (ec != std::errc()) {
+    return std::nullopt;
+  }
+  return s[0] == '-' ? -v : v;
+}
+
+}  // namespace
+
+StateValue type_value(std::string_view key, std::string_view raw) {
+  const std::string_view v = strip(raw);
+  if (is_int_field(key)) {
+    if (auto n = read_integer(v)) return StateValue(std::in_place_type<long long>, *n);
+  } else if (auto r = read_real(v)) {
+    return StateValue(std::in_place_type<double>, *r);
+  }
+  return StateValue(std::in_place_type<std::string>, std::string(v));
+}
+
+std::optional<size_t> utf8_error_at(std::string_view bytes) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned c = s[i];
+    size_t len;
+    unsigned lo = 0x80, hi = 0xBF;   // allowed range of the second byte
+    if (c < 0x80) { ++i; continue; }
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) { len = 3; if (c == 0xE0) lo = 0xA0; if (c == 0xED) hi = 0x9F; }
+    else if (c >= 0xF0 && c <= 0xF4) { len = 4; if (c == 0xF0) lo = 0x90; if (c == 0xF4) hi = 0x8F; }
+    else return i;
+    if (i + len > n) return i;
+    if (s[i + 1] < lo || s[i + 1] > hi) return i;
+    for (size_t k = 2; k < len; ++k)
+      if (s[i + k] < 0x80 || s[i + k] > 0xBF) return i;
+    i += len;
+  }
+  return std::nullopt;
+}
+
+ParsedDatagram parse_datagram(std::string_view bytes) {
+  ParsedDatagram out;
+  if (bytes.size() > MAX_DATAGRAM) {
+    out.error = "datagram longer than " + std::to_string(MAX_DATAGRAM) + " bytes";
+    return out;
+  }
+  if (auto bad = utf8_error_at(bytes)) {
+    out.error = "invalid UTF-8 at byte " + std::to_string(*bad);
+    return out;
+  }
+  size_t pos = 0;
+  while (pos <= bytes.size()) {
+    size_t bar = bytes.find('|', pos);
+    if (bar == std::string_view::npos) bar = bytes.size();
+    const std::string_view piece = bytes.substr(pos, bar - pos);
+    pos = bar + 1;
+    const size_t eq = piece.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string key(strip(piece.substr(0, eq)));
+    StateValue value = type_value(key, piece.substr(eq + 1));
+    bool replaced = false;
+    for (auto& [k, v] : out.batch) {
+      if (k == key) {
+        v = std::move(value);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out.batch.emplace_back(std::move(key), std::move(value));
+  }
+  return out;
+}
+
+std::optional<plat::UdpSocket> bind_listener(uint16_t port) {
+  plat::UdpSocket sock;
+  if (!sock.valid() || !sock.bind("127.0.0.1", port)) {
+    std::cout << "[UDP] Error: " << (sock.error().empty() ? "no socket" : sock.error()) << std::endl;
+    return std::nullopt;
+  }
+  return sock;
+}
+
+void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic<bool>* stop) {
+  if (stop) sock.set_recv_timeout(0.1);
+  while (!(stop && stop->load())) {
+    // One byte more than the limit shows whether the sender went over it.
+    auto r = sock.recv(MAX_DATAGRAM + 1);
+    if (r.status == plat::UdpSocket::RecvStatus::Timeout) continue;
+    if (r.status == plat::UdpSocket::RecvStatus::Error) {
+      std::cout << "[UDP] Error: " << sock.error() << std::endl;
+      continue;
+    }
+    ParsedDatagram d = parse_datagram(r.data);
+    if (d.error) {
+      std::cout << "[UDP] Error: " << *d.error << std::endl;
+      continue;
+    }
+    store.set_state(d.batch);
+  }
+}
+
+void _udp_listener(uint16_t port, StateStore& store, const std::atomic<bool>* stop) {
+  auto sock = bind_listener(port);
+  if (!sock) return;
+  serve_datagrams(*sock, store, stop);
+}
+
+Listener::Listener(uint16_t port, StateStore& store) : port_(port), store_(store) {}
+
+Listener::~Listener() { stop(); }
+
+bool Listener::start() {
+  if (thread_.joinable()) return true;
+  sock_ = bind_listener(port_);
+  if (!sock_) return false;
+  port_ = sock_->local_port();
+  stop_ = false;
+  thread_ = std::thread([this] { serve_datagrams(*sock_, store_, &stop_); });
+  return true;
+}
+
+void Listener::stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  sock_.reset();
+}
+
+}  // namespace pelion

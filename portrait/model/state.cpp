@@ -1,0 +1,230 @@
+#include "portrait/model/state.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+namespace pelion {
+
+namespace {
+StateValue I(long long v) { return StateValue(std::in_place_type<long long>, v); }
+StateValue R(double v) { return StateValue(std::in_place_type<double>, v); }
+StateValue B(bool v) { return StateValue(std::in_place_type<bool>, v); }
+StateValue T(const char* v) { return StateValue(std::in_place_type<std::string>, v); }
+}  // namespace
+
+const std::array<StateKey, STATE_KEY_COUNT> STATE_KEYS = {{
+    {"power_mode", I(0)},
+    {"alt", R(9800.0)},
+    {"current_ias", R(105.0)},
+    {"selected_ias", R(150.0)},
+    {"wind_direction", I(0)},
+    {"pitch", R(0.0)},
+    {"roll", R(0.0)},
+    {"fpm_value", R(0.0)},
+    {"to_from_state", I(0)},
+    {"cdi_norm", R(0.0)},
+    {"gs_norm", R(0.0)},
+    {"LeftKnobMode", I(0)},
+    {"left_knob_mode_timer", R(0.0)},
+    {"RightKnobMode", I(0)},
+    {"right_knob_mode_timer", R(0.0)},
+    {"use_inhg", B(true)},
+    {"use_fahrenheit", B(false)},
+    {"MINS_enabled", I(1)},
+    {"minimums", I(1500)},
+    {"hotkey_index", I(2)},
+    {"VOR1_RADIAL", R(45.0)},
+    {"VOR2_RADIAL", R(45.0)},
+    {"GPS1_RADIAL", R(45.0)},
+    {"Left_Needle_Selected", I(2)},
+    {"Right_Needle_Selected", I(1)},
+    {"centre_needle_mode", I(1)},
+    {"selected_alt", I(3000)},
+    {"ap_heading_deg", I(93)},
+    {"course_deg", I(165)},
+    {"heading_deg", R(0.0)},
+    {"baro_hpa", I(1013)},
+    {"tas", I(142)},
+    {"gs", I(138)},
+    {"oat_c", I(12)},
+    {"wind_spd", I(18)},
+    {"VSO", I(61)},
+    {"VS", I(70)},
+    {"VFE", I(109)},
+    {"VNO", I(169)},
+    {"VNE", I(202)},
+    {"pitch_cmd", I(0)},
+    {"roll_cmd", I(0)},
+    {"arc_mode", I(0)},
+    {"vor_name", T("BHX")},
+    {"vor_bearing", R(245.0)},
+    {"vor_distance", R(18.3)},
+    {"LeftNavTEXT", T("112.80")},
+    {"RightNavTEXT", T("EGCN")},
+    {"fms_waypoints", StateValue(std::in_place_type<Route>)},
+    {"fms_active_wp", I(0)},
+    {"aircraft_lat", R(53.3588)},
+    {"aircraft_lon", R(-1.0108)},
+    {"map_range_index", I(2)},
+    {"show_vor", B(true)},
+    {"show_ndb", B(true)},
+    {"show_airport", B(true)},
+    {"show_waypoints", B(true)},
+    {"menu_state", I(0)},
+    {"baro_mode", I(0)},
+    {"vspeeds_enabled", I(1)},
+    {"decltr_level", I(2)},
+    {"menu_selected", I(0)},
+}};
+
+std::optional<size_t> key_index(std::string_view name) {
+  for (size_t i = 0; i < STATE_KEYS.size(); ++i)
+    if (STATE_KEYS[i].name == name) return i;
+  return std::nullopt;
+}
+
+bool is_int_field(std::string_view key) {
+  for (auto k : INT_FIELDS)
+    if (k == key) return true;
+  return false;
+}
+
+std::string number_text(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  // Shortest round-trip digits in scientific form, then laid out as fixed or scientific.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  const auto e_pos = sci.find('e');
+  std::string mant = sci.substr(0, e_pos);
+  const int exp = std::atoi(sci.c_str() + e_pos + 1);
+  std::string sign;
+  if (!mant.empty() && mant[0] == '-') {
+    sign = "-";
+    mant.erase(0, 1);
+  }
+  std::string digits;
+  for (char c : mant)
+    if (c != '.') digits += c;
+  if (exp < -4 || exp >= 16) {
+    std::string m = digits.substr(0, 1);
+    if (digits.size() > 1) m += "." + digits.substr(1);
+    char eb[16];
+    std::snprintf(eb, sizeof eb, "e%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    return sign + m + eb;
+  }
+  std::string out;
+  if (exp < 0) {
+    out = "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+  } else {
+    const size_t int_len = static_cast<size_t>(exp) + 1;
+    if (digits.size() <= int_len) {
+      out = digits + std::string(int_len - digits.size(), '0') + ".0";
+    } else {
+      out = digits.substr(0, int_len) + "." + digits.substr(int_len);
+    }
+  }
+  return sign + out;
+}
+
+int trunc_int(double v) {
+  if (std::isnan(v)) return 0;
+  if (v > 1e9) return 1000000000;
+  if (v < -1e9) return -1000000000;
+  return static_cast<int>(v);
+}
+
+State::State() {
+  for (size_t i = 0; i < STATE_KEY_COUNT; ++i) values_[i] = STATE_KEYS[i].def;
+}
+
+const StateValue& State::value(std::string_view key) const {
+  const auto i = key_index(key);
+  // Readers name keys from the fixed table; an unknown name is a programming error that
+  // falls back to the first entry rather than reading out of bounds.
+  return values_[i.value_or(0)];
+}
+
+StateValue& State::value(std::string_view key) { return values_[key_index(key).value_or(0)]; }
+
+namespace {
+// The number a value holds, or nothing when it is of another kind or not finite.
+std::optional<double> as_number(const StateValue& v) {
+  if (auto p = std::get_if<long long>(&v)) return static_cast<double>(*p);
+  if (auto p = std::get_if<double>(&v)) return std::isfinite(*p) ? std::optional<double>(*p) : std::nullopt;
+  if (auto p = std::get_if<bool>(&v)) return *p ? 1.0 : 0.0;
+  return std::nullopt;
+}
+}  // namespace
+
+double State::num(std::string_view key) const {
+  // Held far beyond any flight value but well inside the range where angle * pi, pixel
+  // offsets and products of two readings stay finite, so no reading can overflow a
+  // transform into an error the drawing context never leaves.
+  if (auto n = as_number(value(key))) return std::clamp(*n, -NUM_LIMIT, NUM_LIMIT);
+  const auto i = key_index(key).value_or(0);
+  return as_number(STATE_KEYS[i].def).value_or(0.0);
+}
+
+long long State::whole(std::string_view key) const {
+  if (auto p = std::get_if<long long>(&value(key))) return *p;
+  return trunc_int(num(key));
+}
+
+bool State::flag(std::string_view key) const {
+  return std::visit(
+      [](const auto& x) -> bool {
+        using X = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<X, std::string> || std::is_same_v<X, Route>) {
+          return !x.empty();
+        } else {
+          return x != 0;
+        }
+      },
+      value(key));
+}
+
+std::string State::text(std::string_view key) const {
+  return std::visit(
+      [](const auto& x) -> std::string {
+        using X = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<X, std::string>) return x;
+        else if constexpr (std::is_same_v<X, Route>) return {};
+        else if constexpr (std::is_same_v<X, bool>) return x ? "True" : "False";
+        else if constexpr (std::is_same_v<X, double>) return number_text(x);
+        else return std::to_string(x);
+      },
+      value(key));
+}
+
+Route State::route(std::string_view key) const {
+  if (auto p = std::get_if<Route>(&value(key))) return *p;
+  return {};
+}
+
+void StateStore::set_state(const StateBatch& batch) {
+  std::lock_guard lock(_lock);
+  for (const auto& [key, v] : batch) {
+    if (auto i = key_index(key)) _state.values_[*i] = v;
+  }
+}
+
+State StateStore::get_state() const {
+  std::lock_guard lock(_lock);
+  return _state;
+}
+
+StateStore& state_store() {
+  static StateStore store;
+  return store;
+}
+
+void set_state(const StateBatch& batch) { state_store().set_state(batch); }
+State get_state() { return state_store().get_state(); }
+
+}  // namespace pelion

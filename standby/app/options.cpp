@@ -1,0 +1,97 @@
+#include "standby/app/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+#include "platform/cli_decimal.hpp"
+
+namespace ostra {
+
+namespace {
+
+std::string fmt(const char* pattern, auto... args) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, pattern, args...);
+  return buf;
+}
+
+// Whole number with optional sign and surrounding blanks, nothing else.
+std::optional<int> read_int(std::string s) {
+  const auto b = s.find_first_not_of(" \t");
+  const auto e = s.find_last_not_of(" \t");
+  if (b == std::string::npos) return std::nullopt;
+  s = s.substr(b, e - b + 1);
+  if (!s.empty() && s[0] == '+') s.erase(0, 1);
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::string unit_from_option(const std::string& unit) {
+  if (unit.empty()) return "A";
+  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(unit[0])));
+  return c == 'B' ? "B" : "A";
+}
+
+std::optional<std::pair<int, int>> parse_size(const std::string& text) {
+  std::string t = text;
+  for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto x = t.find('x');
+  if (x == std::string::npos || t.find('x', x + 1) != std::string::npos) return std::nullopt;
+  auto w = read_int(t.substr(0, x));
+  auto h = read_int(t.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::make_pair(*w, *h);
+}
+
+ParseResult parse_options(int argc, const char* const* argv) {
+  ParseResult r;
+  Options& o = r.opts;
+  CLI::App app{"Vantrel Brannick Ostra replica", "VantrelOstra"};
+  app.add_flag("--windowed", o.windowed, "normal window on the desktop");
+  app.add_option("--port", o.port, fmt("UDP port to listen on (default %d)", 49052))
+      ->type_name("PORT")
+      ->transform(plat::decimal_integer());
+  app.add_option("--feedback-port", o.feedback_port, fmt("UDP port to send changes back on (default %d)", 49053))
+      ->type_name("PORT")
+      ->transform(plat::decimal_integer());
+  app.add_flag("--noboot", o.noboot, "skip the boot sequence");
+  app.add_option("--shot", o.shot, "render one frame to PNG and exit")->type_name("PNG");
+  app.add_option("--size", o.size, fmt("window size, e.g. --size 800x600 (default %dx%d)", 480, 320))->type_name("WxH");
+  app.add_flag("--resizable", o.resizable, "allow the window to be dragged to any size");
+  app.add_flag("--fullscreen", o.fullscreen, "fullscreen on the current display");
+  app.add_flag("--centre,--center", o.centre, "centre the 4:3 render instead of left-aligning it");
+  app.add_option("--unit", o.unit,
+                 fmt("which physical unit this instance is (A or B); selects the config file and the saved "
+                     "monitor (default %s)",
+                     "A"))
+      ->type_name("A/B");
+  app.add_option("--monitor", o.monitor,
+                 "hardware-ID / serial / instance of the panel; overrides the monitor saved in this unit's config")
+      ->type_name("ID");
+  app.add_flag("--list-monitors", o.list_monitors, "print every attached display with its hardware ID and exit");
+  app.add_option("--border-trim", o.border_trim,
+                 fmt("fraction of the black border to reclaim, 0..1 (default %.2f)", 0.77))
+      ->type_name("F");
+  app.add_flag("--stretch", o.stretch,
+               "reclaim the border by stretching the pixels instead of widening the layout");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help() << std::flush;
+    r.exit_code = 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "usage: VantrelOstra [options]  (see --help)\n"
+              << "VantrelOstra: error: " << e.what() << std::endl;
+    r.exit_code = 2;
+  }
+  return r;
+}
+
+}  // namespace ostra

@@ -1,0 +1,103 @@
+// The parts of the instrument that tie the model to the knob UI and the pages: the
+// constructor that makes the UI, the per-frame update that drives its timers and mode
+// report, control words, and the frame's choice of screen and page.
+#include "standby/model/ostra.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "standby/layout/layout.hpp"
+#include "standby/ui/ostra_ui.hpp"
+
+namespace ostra {
+
+Ostra::Ostra() : Ostra(plat::executable_dir()) {}
+
+Ostra::Ostra(std::filesystem::path config_dir) : booting(!SKIP_BOOT), config_dir_(std::move(config_dir)) {
+  rebuild_fonts();
+  _load_config();
+  ui_ = std::make_unique<OstraUI>(*this);
+}
+
+Ostra::~Ostra() = default;
+
+void Ostra::update(double dt, const Value& fields) {
+  const bool any = fields.is_object() && !fields.empty();
+  if (any && !connected) {
+    // Connected before the fields apply, so the mode report already names the page.
+    connected = true;
+    ui_->_report_mode();
+  }
+  if (any && afcs_demo) {
+    for (const auto& key : AFCS_KEYS) {
+      if (fields.contains(key)) {
+        afcs_demo = false;
+        break;
+      }
+    }
+  }
+  if (any) {
+    for (const auto& [name, value] : fields.items()) {
+      if (value.is_null()) continue;
+      if (name == "power") {
+        if (set_field("power", value) && !_manual_off) power_on = power;
+      } else if (name == "page_udp") {
+        if (!_page_overridden && value.is_string()) {
+          std::string p = value.get<std::string>();
+          std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::toupper(c); });
+          page = p;
+        }
+      } else {
+        set_field(name, value);
+      }
+    }
+  }
+  if (dt > 0) {
+    const double k = std::min(1.0, dt * IAS_SMOOTH);
+    _ias_smooth = _ias_smooth ? *_ias_smooth + (ias - *_ias_smooth) * k : ias;
+    const double ias_rate = (ias - _ias_prev) / dt;
+    const double alt_rate = (alt - _alt_prev) / dt;
+    const double kt = std::min(1.0, dt * 2.0);
+    _ias_trend += (ias_rate * 6.0 - _ias_trend) * kt;
+    _alt_trend += (alt_rate * 6.0 - _alt_trend) * kt;
+    _ias_prev = ias;
+    _alt_prev = alt;
+  }
+  ui_->update(dt);
+  if (booting) {
+    boot_t += dt;
+    if (boot_t >= BOOT_SPLASH_SECS + BOOT_ALIGN_SECS) booting = false;
+  }
+}
+
+void Ostra::command(std::string_view cmd) {
+  auto b = cmd.find_first_not_of(" \t\r\n\f\v");
+  if (b == std::string_view::npos) b = cmd.size();
+  auto e = cmd.find_last_not_of(" \t\r\n\f\v");
+  std::string word(cmd.substr(b, e == std::string_view::npos ? 0 : e + 1 - b));
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+  ui_->command(word);
+}
+
+void Ostra::draw(plat::Image& canvas) {
+  canvas.clear(BLACK);
+  if (!power_on) return;
+  if (!connected) {
+    _draw_waiting(canvas);
+    ui_->draw(canvas);
+    return;
+  }
+  if (booting && boot_t < BOOT_SPLASH_SECS) {
+    _draw_splash(canvas);
+    return;
+  }
+  if (page == "HSI" && !booting) {
+    draw_hsi(canvas);
+  } else {
+    draw_pfd(canvas);
+  }
+  ui_->draw(canvas);
+  _draw_backlight_dim(canvas);
+}
+
+}  // namespace ostra

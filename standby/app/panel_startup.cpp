@@ -1,0 +1,166 @@
+#include "standby/app/panel_startup.hpp"
+
+#include <SDL.h>
+
+#include <iostream>
+
+#include "platform/monitors/match.hpp"
+#include "platform/monitors/monitors.hpp"
+#include "standby/layout/layout.hpp"
+#include "standby/model/ostra.hpp"
+#include "standby/link/feedback.hpp"
+#include "standby/monitors/monitor_text.hpp"
+
+namespace ostra {
+
+namespace {
+
+const std::string& or_none(const std::string& s) {
+  static const std::string none = "- (none reported)";
+  return s.empty() ? none : s;
+}
+
+// SDL opens the next window at this desktop position.
+void hint_window_position(const MonitorRecord& m) {
+  const std::string pos = std::to_string(m.x) + "," + std::to_string(m.y);
+  SDL_setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
+}
+
+void print_match(const std::string& id, const MonitorRecord& m, const std::vector<MonitorRecord>& all) {
+  std::cout << "[Ostra] Matched '" << id << "' on:\n"
+            << "[Ostra]   adapter    : " << m.adapter << "\n"
+            << "[Ostra]   make/model : " << or_dash(m.make) << " " << or_dash(m.model) << "\n"
+            << "[Ostra]   hardware ID: " << m.hw_id << "\n"
+            << "[Ostra]   EDID name  : " << or_none(m.edid_name) << "\n"
+            << "[Ostra]   serial     : " << or_none(m.serial) << "\n"
+            << "[Ostra]   instance   : " << m.instance << "\n"
+            << "[Ostra]   geometry   : " << m.w << "x" << m.h << " at " << m.x << "," << m.y << std::endl;
+  send_report(monitor_report(m));
+  std::string others;
+  int twins = 0;
+  for (const auto& o : all) {
+    if (o.adapter == m.adapter) continue;
+    if (!others.empty()) others += ", ";
+    others += o.adapter + " " + or_dash(o.hw_id) + " " + std::to_string(o.w) + "x" + std::to_string(o.h);
+    // Monitors without an EDID all have an empty ID; that is no sign of a twin panel.
+    if (!m.hw_id.empty() && o.hw_id == m.hw_id) ++twins;
+  }
+  if (!others.empty()) std::cout << "[Ostra]   also attached: " << others << "\n";
+  if (twins > 0) {
+    std::cout << "[Ostra]   NOTE: " << twins << " other panel(s) share this hardware ID - use the serial, instance or '"
+              << m.hw_id << "#n' to be certain.\n";
+  }
+  std::cout.flush();
+}
+
+void print_not_found(const std::string& id) {
+  std::cout << "[Ostra] Monitor '" << id << "' not found - here is what is attached:" << std::endl;
+  print_monitors();
+  std::cout << "[Ostra] Running " << PANEL_W << "x" << PANEL_H
+            << " windowed. Re-run with --monitor <ID> using a string from the list above." << std::endl;
+}
+
+std::string monitor_of(const Value& cfg) {
+  if (!cfg.is_object()) return {};
+  auto it = cfg.find("monitor");
+  return it != cfg.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+bool prepare_panel_start(bool list_monitors) {
+  plat::set_dpi_aware();
+  if (!list_monitors) return false;
+  print_monitors();
+  return true;
+}
+
+std::string saved_monitor(const std::filesystem::path& config_dir) {
+  return monitor_of(read_config_object(unit_config_path(config_dir)));
+}
+
+PanelLookup find_unit_panel(const PanelRequest& req) {
+  PanelLookup out;
+  const Value cfg = read_config_object(unit_config_path(req.config_dir));
+  out.config_found = !cfg.is_null();
+  const std::string saved = monitor_of(cfg);
+  const std::string id = req.monitor ? *req.monitor : !saved.empty() ? saved : MONITOR_ID;
+  std::cout << "[Ostra] Unit " << UNIT_ID << " - looking for monitor '" << id << "'" << std::endl;
+
+  const auto all = plat::enum_monitors();
+  out.monitor = plat::match_monitor(all, id, PANEL_W, PANEL_H, plat::generic_displays);
+  if (req.windowed) return out;
+  if (!out.monitor) {
+    print_not_found(id);
+    return out;
+  }
+  const MonitorRecord& m = *out.monitor;
+  hint_window_position(m);
+  if (!req.size_given) set_panel_size(m.w, m.h);
+  print_match(id, m, all);
+  out.placed = true;
+  return out;
+}
+
+void save_first_run_monitor(Ostra& model, const PanelLookup& lookup) {
+  if (lookup.config_found || !lookup.monitor) return;
+  model.monitor_pref = plat::monitor_identification(*lookup.monitor);
+  model._save_config();
+  std::cout << "[Ostra] First run - saved monitor '" << model.monitor_pref << "' to config" << std::endl;
+}
+
+void move_to_monitor(const MonitorRecord& target, PanelWindow& pw, Ostra& model) {
+  const MonitorRecord m = plat::within_limits(target);
+  hint_window_position(m);
+  set_panel_size(m.w, m.h);
+  SDL_Window* win = pw.window.sdl();
+  if (win) {
+    const bool fullscreen = pw.kind == plat::WindowKind::Fullscreen;
+    // A full-screen window only changes display once it is a window again.
+    if (fullscreen) SDL_SetWindowFullscreen(win, 0);
+    SDL_SetWindowPosition(win, m.x, m.y);
+    SDL_SetWindowBordered(win, pw.kind == plat::WindowKind::Borderless ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowSize(win, PANEL_W, PANEL_H);
+    // Window managers may place a resized window anew: put it back on the panel.
+    SDL_SetWindowPosition(win, m.x, m.y);
+    if (fullscreen) SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  model.rebuild_fonts();
+  std::cout << "[Ostra] moved to " << m.adapter << " at " << m.x << "," << m.y << " (" << m.w << "x" << m.h << ")"
+            << std::endl;
+  pw.canvas = plat::Image(OSTRA_W, OSTRA_H);
+}
+
+void serve_monitor_requests(Ostra& model, PanelWindow& pw, const CommandSource& commands, const MonitorList& list) {
+  if (model.pending_monitor) {
+    const MonitorRecord m = *model.pending_monitor;
+    model.pending_monitor.reset();
+    move_to_monitor(m, pw, model);
+    send_report(monitor_report(m));
+  }
+  if (!model.mouse_select) return;
+  model.mouse_select = false;
+  SDL_Window* win = pw.window.sdl();
+  int x = 0, y = 0, w = 0, h = 0;
+  Uint32 flags = 0;
+  if (win) {
+    SDL_GetWindowPosition(win, &x, &y);
+    SDL_GetWindowSize(win, &w, &h);
+    flags = SDL_GetWindowFlags(win);
+  }
+  if (auto chosen = pick_monitor(pw.window, list ? list() : std::vector<MonitorRecord>{}, commands)) {
+    move_to_monitor(*chosen, pw, model);
+    model.monitor_pref = plat::monitor_identification(*chosen);
+    model._save_config();
+    send_report(monitor_report(*chosen));
+  } else if (win) {
+    // A cancelled pick puts the window back where it was, so the layout, canvas and
+    // window agree again.
+    SDL_SetWindowBordered(win, (flags & SDL_WINDOW_BORDERLESS) ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowSize(win, w, h);
+    SDL_SetWindowPosition(win, x, y);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+}  // namespace ostra

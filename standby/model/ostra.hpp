@@ -1,0 +1,207 @@
+#pragma once
+// The standby instrument's model: every value it shows, the filters and timers that
+// derive the rest, its unit configuration file, and the drawing of one frame.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/canvas.hpp"
+#include "platform/text.hpp"
+#include "standby/model/value.hpp"
+#include "standby/monitors/monitor_record.hpp"
+
+namespace ostra {
+
+class OstraUI;
+
+// Module settings. UNIT_ID is set from the command line before the model is made.
+inline constexpr const char* START_PAGE = "HSI";
+extern bool SKIP_BOOT;                         // the standalone program never boots
+inline constexpr double BOOT_SPLASH_SECS = 2.5;
+inline constexpr double BOOT_ALIGN_SECS = 6.0;
+inline constexpr double IAS_SMOOTH = 6.0;      // per second
+inline constexpr double BARO_HPA_PER_IN = 33.863886;
+extern std::string UNIT_ID;                    // "A" or "B"
+
+// Labelled speeds, in the order they were given (the tapes draw them in that order).
+using SpeedMap = std::vector<std::pair<std::string, double>>;
+
+struct BaroDisplay {
+  double value;
+  std::string unit;
+  int decimals;
+};
+
+// The unit configuration file of UNIT_ID in dir.
+std::filesystem::path unit_config_path(const std::filesystem::path& dir);
+// Reads the file as a JSON object; anything else (missing, unreadable, not JSON, not an
+// object) gives null, which counts as no file.
+Value read_config_object(const std::filesystem::path& path);
+
+class Ostra {
+ public:
+  // Sets the defaults, builds the fonts (the text library must be initialised), reads the
+  // unit configuration file from config_dir and makes the knob UI.
+  explicit Ostra(std::filesystem::path config_dir);
+  Ostra();  // configuration beside the executable
+  ~Ostra();
+  Ostra(const Ostra&) = delete;
+  Ostra& operator=(const Ostra&) = delete;
+
+  // One frame's worth of updates: dt in seconds (0 = untimed) and a JSON object from
+  // field name to value, applied in member order.
+  void update(double dt, const Value& fields);
+  void update(double dt) { update(dt, Value::object()); }
+  // A hardware control word; trimmed and lower-cased, then given to the knob UI.
+  void command(std::string_view cmd);
+  void draw(plat::Image& canvas);
+  void rebuild_fonts();
+  void reboot();
+  BaroDisplay baro_display() const;
+
+  // Sets one field by name. A value of the wrong kind is converted where that is
+  // sensible (a number for a flag, an integer for a real) and ignored otherwise; a
+  // non-finite number is ignored. Returns whether the field took it.
+  bool set_field(std::string_view name, const Value& v);
+  static bool is_field(std::string_view name);
+
+  OstraUI& ui() { return *ui_; }
+  const OstraUI& ui() const { return *ui_; }
+
+  std::filesystem::path _config_path() const;
+  void _load_config();
+  bool _save_config();
+
+  // --- Flight and air data -----------------------------------------------------------------
+  double pitch = 0.0, roll = 0.0, slip = 0.0;
+  double ias = 0.0, tas = 0.0;
+  double alt = 2500.0, vsi = 0.0;
+  double hdg = 0.0, trk = 0.0, gs = 110.0;
+  double oat = 15.0;
+  double baro = 29.92;   // always inches of mercury
+  bool std = false;
+  std::optional<double> sel_alt, sel_hdg;
+  double turn_rate = 0.0;
+  bool alt_alert = false;
+  std::optional<double> vs_ref;
+  bool att_valid = true, air_valid = true;
+  SpeedMap vspeeds{{"VSO", 40}, {"VS", 48}, {"VFE", 85}, {"VNO", 129}, {"VNE", 158}};
+  SpeedMap vspeed_bugs{{"R", 55}, {"X", 64}, {"Y", 76}, {"G", 73}};
+
+  // --- Autopilot and flight director ---------------------------------------------------------
+  bool ap_on = false, ap_flash = false;
+  bool fd_on = false, fd_dual = false;
+  double fd_pitch = 0.0, fd_roll = 0.0;
+  std::string lat_active, lat_armed, vert_active, vert_armed, vert_ref;
+  bool gpss = false;
+  bool afcs_demo = true;
+
+  // --- Navigation ----------------------------------------------------------------------------
+  std::string nav_src = "GPS1";
+  double cdi = 0.0;
+  std::optional<double> gsi;
+  double crs = 0.0;
+  std::optional<double> obs;
+  std::optional<double> dist;
+  std::string cdi_scale = "ENR";
+  std::string brg1 = "None", brg2 = "None";
+  std::optional<double> brg1_deg, brg2_deg;
+
+  // --- Power and display state ---------------------------------------------------------------
+  bool power = true;
+  bool power_on = true;
+  bool _manual_off = false;
+  bool connected = false;
+  std::string page = START_PAGE;
+  bool _page_overridden = false;
+  int backlight = 100;
+  std::string hdg_mode = "HDG";
+  std::string baro_units = "IN";
+  std::vector<std::string> messages;
+  double boot_t = 0.0;
+  bool booting;
+
+  // --- Monitor requests and choice -----------------------------------------------------------
+  bool mouse_select = false;
+  std::optional<MonitorRecord> pending_monitor;
+  std::string monitor_pref;
+
+  // --- Filter state --------------------------------------------------------------------------
+  double _ias_prev = 0.0, _alt_prev = 0.0;
+  std::optional<double> _ias_smooth;
+  double _ias_trend = 0.0, _alt_trend = 0.0;
+
+  // --- Fonts (design sizes in the comments) ---------------------------------------------------
+  plat::Font f_micro;     // 6
+  plat::Font f_tiny;      // 9
+  plat::Font f_small;     // 11
+  plat::Font f_hdg;       // 11
+  plat::Font f_hdg_tape;  // 9
+  plat::Font f_vsi;       // 6
+  plat::Font f_med;       // 14
+  plat::Font f_big;       // 18
+  plat::Font f_box;       // 20
+  plat::Font f_drum;      // 16
+  plat::Font f_logo;      // 40
+
+  // The first update naming any of these ends the demonstration annunciations.
+  static const std::vector<std::string> AFCS_KEYS;
+  // Shown by the annunciation bar while afcs_demo is true.
+  struct AfcsDemo {
+    std::string nav_src, lat_active, lat_armed;
+    bool ap_on, fd_on;
+    std::string vert_active, vert_armed;
+  };
+  static const AfcsDemo AFCS_DEMO;
+
+  // --- Drawing (one frame; the pages live in their own files) --------------------------------
+  void _draw_waiting(plat::Image& canvas);
+  void _draw_splash(plat::Image& canvas);
+  void _draw_att_fail(plat::Image& canvas, bool aligning);
+  void _draw_backlight_dim(plat::Image& canvas);
+  void draw_pfd(plat::Image& canvas);
+  void draw_hsi(plat::Image& canvas);
+
+  // --- PFD page elements (standby/pfd, one file per element) ---------------------------------
+  void _draw_pfd_page(plat::Image& canvas);
+  void _draw_horizon(plat::Image& canvas);
+  void _draw_pitch_ladder(plat::Image& canvas);
+  void _draw_roll_scale(plat::Image& canvas);
+  void _draw_aircraft_symbol(plat::Image& canvas);
+  void _draw_fd(plat::Image& canvas);
+  void _draw_asi_tape(plat::Image& canvas);
+  void _draw_alt_tape(plat::Image& canvas);
+  void _draw_vsi(plat::Image& canvas);
+  void _draw_sel_alt(plat::Image& canvas);
+  void _draw_vdi(plat::Image& canvas);
+  void _draw_cdi(plat::Image& canvas);
+  void _draw_ball(plat::Image& canvas);
+  void _draw_turn_rate(plat::Image& canvas);
+  void _draw_hdg_tape(plat::Image& canvas);
+  void _draw_afcs_bar(plat::Image& canvas);
+  void _draw_footer(plat::Image& canvas);
+  // An annunciation field as the AFCS bar shows it: the demonstration value while
+  // afcs_demo is set and the field has one, else the model's own (null for other names).
+  Value afcs(std::string_view field) const;
+  // --- end of PFD page elements ----------------------------------------------------------------
+
+  // --- HSI page elements (standby/hsi; the rest are free functions there) -------------------
+  // Plan-view aircraft silhouette: 39 points as fractions of the half-width (x, across) and
+  // half-length (y, nose at -1); the first and last points are the same.
+  static const std::vector<plat::PointF> AC_OUTLINE_N;
+  // Fills the silhouette centred on (cx, cy), half_w and half_h in design units and not
+  // stretched by the rose, then outlines it in black.
+  void _draw_aircraft_plan(plat::Image& canvas, double cx, double cy, double half_w, double half_h,
+                           plat::Color colour = plat::Color(255, 255, 255)) const;
+  // --- end of HSI page elements ---------------------------------------------------------------
+
+ private:
+  std::filesystem::path config_dir_;
+  std::unique_ptr<OstraUI> ui_;
+};
+
+}  // namespace ostra

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "standby/layout/layout.hpp"
+#include "support/model_fixture.hpp"
+
+namespace ostra {
+namespace {
+
+using testing::ModelTest;
+using testing::Sent;
+
+Value obj(std::initializer_list<std::pair<const char*, Value>> members) {
+  Value v = Value::object();
+  for (const auto& [k, x] : members) v[k] = x;
+  return v;
+}
+
+TEST_F(ModelTest, FirstNonEmptyUpdateConnectsAndReportsThePage) {
+  m().update(0.033);
+  EXPECT_FALSE(m().connected);
+  m().update(0.033, obj({{"no_such_field", 1}}));
+  EXPECT_TRUE(m().connected);
+  EXPECT_EQ(sent_, (Sent{{"MODE", "HSI"}}));
+  // Only names it: the page changes with this update, but the report went out before.
+  sent_.clear();
+  m().update(0.033, obj({{"page", "PFD"}}));
+  EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(ModelTest, AfcsDemoEndsWithAnyAfcsKeyEvenNull) {
+  m().update(0, obj({{"ias", 90}}));
+  EXPECT_TRUE(m().afcs_demo);
+  m().update(0, obj({{"nav_src", nullptr}}));
+  EXPECT_FALSE(m().afcs_demo);
+  EXPECT_EQ(m().nav_src, "GPS1");  // the null itself is skipped
+}
+
+TEST_F(ModelTest, PowerFlagsAndManualOff) {
+  m().update(0, obj({{"power", false}}));
+  EXPECT_FALSE(m().power_on);
+  m().update(0, obj({{"power", true}}));
+  EXPECT_TRUE(m().power_on);
+  EXPECT_FALSE(m().booting);  // switching on by flag does not boot
+  m().command("powerhold");
+  EXPECT_FALSE(m().power_on);
+  m().update(0, obj({{"power", true}}));
+  EXPECT_TRUE(m().power);
+  EXPECT_FALSE(m().power_on);
+  m().command("  PowerButton ");
+  EXPECT_TRUE(m().power_on);
+}
+
+TEST_F(ModelTest, PageInputs) {
+  m().update(0, obj({{"page_udp", "pfd"}}));
+  EXPECT_EQ(m().page, "PFD");
+  m().update(0, obj({{"page", "hsi"}}));
+  EXPECT_EQ(m().page, "hsi");  // stored as sent: not "HSI", so the PFD page draws
+  m()._page_overridden = true;
+  m().update(0, obj({{"page_udp", "hsi"}}));
+  EXPECT_EQ(m().page, "hsi");
+  m().update(0, obj({{"page", "HSI"}}));
+  EXPECT_EQ(m().page, "HSI");
+}
+
+TEST_F(ModelTest, FiltersAndTrends) {
+  m().update(0, obj({{"ias", 100}, {"alt", 1000}}));
+  EXPECT_FALSE(m()._ias_smooth.has_value());  // untimed updates do not filter
+  m().update(0.1, Value::object());
+  EXPECT_DOUBLE_EQ(*m()._ias_smooth, 100);
+  // Rates against the zero start: 1000 kt/s and 10000 ft/s, filtered by 0.2.
+  EXPECT_DOUBLE_EQ(m()._ias_trend, 100.0 / 0.1 * 6 * 0.2);
+  EXPECT_DOUBLE_EQ(m()._alt_trend, 1000.0 / 0.1 * 6 * 0.2);
+  m().update(0.1, obj({{"ias", 110}}));
+  EXPECT_DOUBLE_EQ(*m()._ias_smooth, 100 + 10 * 0.6);
+  m().update(1.0, obj({{"ias", 120}}));
+  EXPECT_DOUBLE_EQ(*m()._ias_smooth, 120);  // gain limited to 1
+  EXPECT_DOUBLE_EQ(m()._ias_trend, 10 * 6.0);
+  EXPECT_DOUBLE_EQ(m()._alt_trend, 0.0);
+}
+
+TEST_F(ModelTest, BootTimerWhenBootIsNotSkipped) {
+  SKIP_BOOT = false;
+  m().reboot();
+  SKIP_BOOT = true;
+  EXPECT_TRUE(m().booting);
+  m().update(5.0);
+  EXPECT_TRUE(m().booting);
+  m().update(3.4);
+  EXPECT_TRUE(m().booting);
+  m().update(0.1);
+  EXPECT_FALSE(m().booting);
+  EXPECT_NEAR(m().boot_t, 8.5, 1e-9);
+}
+
+// Values of the wrong kind reaching a field by name: converted where sensible, else ignored.
+TEST_F(ModelTest, FieldValuesOfEveryKind) {
+  struct Case {
+    const char* field;
+    Value value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"ias", 95, true},          {"ias", 95.5, true},      {"ias", "fast", false},
+      {"ias", Value::array(), false},                        {"fd_on", 1, true},
+      {"fd_on", "yes", false},    {"nav_src", 5, false},    {"nav_src", "VLOC1", true},
+      {"backlight", 55.7, true},  {"backlight", "x", false}, {"sel_alt", 3000, true},
+      {"vspeeds", "x", false},    {"messages", 7, false},   {"no_such", 1, false},
+      {"pending_monitor", "x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " <- " + c.value.dump());
+    EXPECT_EQ(m().set_field(c.field, c.value), c.taken);
+  }
+  EXPECT_DOUBLE_EQ(m().ias, 95.5);
+  EXPECT_TRUE(m().fd_on);
+  EXPECT_EQ(m().nav_src, "VLOC1");
+  EXPECT_EQ(m().backlight, 55);
+  EXPECT_EQ(m().sel_alt, 3000.0);
+
+  m().update(0, Value::parse(R"({"vspeeds": {"VNE": 160, "bad": "x"}, "messages": ["CHECK", 3, "GPS"],
+                                "pending_monitor": {"hw_id": "OSY0001", "x": 1920, "w": 480, "h": 320}})"));
+  EXPECT_EQ(m().vspeeds, (SpeedMap{{"VNE", 160}}));
+  EXPECT_EQ(m().messages, (std::vector<std::string>{"CHECK", "GPS"}));
+  ASSERT_TRUE(m().pending_monitor);
+  EXPECT_EQ(m().pending_monitor->hw_id, "OSY0001");
+  EXPECT_EQ(m().pending_monitor->x, 1920);
+  EXPECT_EQ(m().pending_monitor->h, 320);
+}
+
+TEST_F(ModelTest, BaroDisplay) {
+  auto in = m().baro_display();
+  EXPECT_EQ(in.unit, "IN");
+  EXPECT_EQ(in.decimals, 2);
+  EXPECT_DOUBLE_EQ(in.value, 29.92);
+  m().baro_units = "HPA";
+  auto hpa = m().baro_display();
+  EXPECT_EQ(hpa.unit, "HPA");
+  EXPECT_EQ(hpa.decimals, 0);
+  EXPECT_EQ(static_cast<int>(std::lround(hpa.value)), 1013);
+}
+
+// --- The unit configuration file ------------------------------------------------------------
+
+void write_file(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ModelTest, ConfigRoundTripInFileOrder) {
+  m().page = "PFD";
+  m()._page_overridden = true;
+  m().baro_units = "HPA";
+  m().brg1 = "GPS1";
+  m().brg2 = "VLOC2";
+  m().monitor_pref = "Écran OSY0001";
+  ASSERT_TRUE(m()._save_config());
+  EXPECT_EQ(read_file(config_file()),
+            "{\n  \"page\": \"PFD\",\n  \"page_overridden\": true,\n  \"baro_units\": \"HPA\",\n"
+            "  \"brg1\": \"GPS1\",\n  \"brg2\": \"VLOC2\",\n  \"unit\": \"A\",\n"
+            "  \"monitor\": \"\\u00c9cran OSY0001\"\n}");
+  make_model();
+  EXPECT_EQ(m().page, "PFD");
+  EXPECT_TRUE(m()._page_overridden);
+  EXPECT_EQ(m().baro_units, "HPA");
+  EXPECT_EQ(m().brg1, "GPS1");
+  EXPECT_EQ(m().brg2, "VLOC2");
+  EXPECT_EQ(m().monitor_pref, "Écran OSY0001");
+  // Only the target file is left: the temporary one was renamed over it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(ModelTest, ConfigThatIsMissingCorruptOrNotAnObjectKeepsDefaults) {
+  for (const char* text : {"", "{\"page\": \"PFD\"", "[\"PFD\"]", "42", "{\"page\": 7, \"brg1\": null}"}) {
+    SCOPED_TRACE(text);
+    write_file(config_file(), text);
+    make_model();
+    EXPECT_EQ(m().page, "HSI");
+    EXPECT_EQ(m().brg1, "None");
+  }
+  std::filesystem::remove(config_file());
+  make_model();
+  EXPECT_EQ(m().page, "HSI");
+}
+
+TEST_F(ModelTest, FailedSaveSaysSoAndKeepsValues) {
+  std::filesystem::remove_all(dir_);
+  write_file(dir_, "a file where the folder should be");
+  m().brg1 = "GPS1";
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(m()._save_config());
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("[Ostra] config save failed: ", 0), 0u) << out;
+  EXPECT_EQ(m().brg1, "GPS1");
+  std::filesystem::remove(dir_);
+}
+
+TEST_F(ModelTest, UnitSelectsTheFile) {
+  UNIT_ID = "B";
+  EXPECT_EQ(m()._config_path().filename(), "VantrelOstra_B.json");
+  UNIT_ID = "A";
+  EXPECT_EQ(m()._config_path().filename(), "VantrelOstra_A.json");
+}
+
+}  // namespace
+}  // namespace ostra
