@@ -1,6 +1,7 @@
 #include "standby/core/ostra.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "standby/core/layout.hpp"
@@ -15,6 +16,16 @@ const std::vector<std::string> Ostra::AFCS_KEYS = {"ap_on",       "fd_on",      
                                                    "vert_active", "vert_armed", "vert_ref",   "nav_src"};
 const Ostra::AfcsDemo Ostra::AFCS_DEMO = {"GPS1", "HDG", "LOC", true, true, "ALT", "ALTS"};
 
+bool Ostra::is_own_bookkeeping(std::string_view name) {
+  // What the instrument keeps for itself: the pilot's power hold and page choice, the
+  // boot timer, the connection latch, and the filters. Written from outside they could
+  // hold the splash or a dark screen for good while valid data flows; hosts read them.
+  static const std::array<std::string_view, 11> OWN = {
+      "power_on",  "_manual_off", "booting",  "boot_t",    "connected",  "_page_overridden",
+      "_ias_prev", "_alt_prev",   "_ias_smooth", "_ias_trend", "_alt_trend"};
+  return std::find(OWN.begin(), OWN.end(), name) != OWN.end();
+}
+
 Ostra::Ostra() : Ostra(plat::executable_dir()) {}
 
 Ostra::Ostra(std::filesystem::path config_dir) : booting(!SKIP_BOOT), config_dir_(std::move(config_dir)) {
@@ -23,7 +34,18 @@ Ostra::Ostra(std::filesystem::path config_dir) : booting(!SKIP_BOOT), config_dir
   ui_ = std::make_unique<OstraUI>(*this);
 }
 
-Ostra::~Ostra() = default;
+Ostra::~Ostra() {
+  if (save_pending_) _save_config();
+}
+
+void Ostra::request_save() {
+  if (saved_this_frame_) {
+    save_pending_ = true;
+    return;
+  }
+  saved_this_frame_ = true;
+  _save_config();
+}
 
 void Ostra::rebuild_fonts() {
   f_micro = load_font(6);
@@ -50,6 +72,12 @@ BaroDisplay Ostra::baro_display() const {
 }
 
 void Ostra::update(double dt, const Value& fields) {
+  // A new frame: the save held back from the last one goes out now and is this frame's.
+  saved_this_frame_ = save_pending_;
+  if (save_pending_) {
+    save_pending_ = false;
+    _save_config();
+  }
   const bool any = fields.is_object() && !fields.empty();
   if (any && !connected) {
     // Connected before the fields apply, so the mode report already names the page.
@@ -66,7 +94,7 @@ void Ostra::update(double dt, const Value& fields) {
   }
   if (any) {
     for (const auto& [name, value] : fields.items()) {
-      if (value.is_null()) continue;
+      if (value.is_null() || is_own_bookkeeping(name)) continue;
       if (name == "power") {
         if (set_field("power", value) && !_manual_off) power_on = power;
       } else if (name == "page_udp") {
