@@ -124,13 +124,15 @@ TEST_F(Text, EmptyTextIsZeroWideAndFontHigh) {
 
 // Cairo cannot make an image over 32767 pixels wide: such a text must come back empty and
 // draw nothing rather than write into an image that was never made.
-TEST_F(Text, TextWiderThanAnImageCanBeRendersEmpty) {
+// A text wider than a Cairo image can be is cut to what fits before it is rendered; an
+// image too large to make still comes out empty rather than half-made.
+TEST_F(Text, TextWiderThanAnImageCanBeIsCutToFit) {
   const Font f = any_font(20);
   const Image& img = f.render(std::string(2000, 'W'), Color(255, 255, 255));
-  EXPECT_TRUE(img.empty());
+  EXPECT_FALSE(img.empty());
+  EXPECT_LE(img.width(), Font::MAX_TEXT_WIDTH);
   Image dst(100, 40);
-  draw_text(dst, f, std::string(2000, 'W'), Color(255, 255, 255), 50, 20);
-  EXPECT_EQ(dst.pixel(50, 20), Color(0, 0, 0, 0));
+  EXPECT_LE(draw_text(dst, f, std::string(2000, 'W'), Color(255, 255, 255), 50, 20).w, 100);
   EXPECT_EQ(cairo_status(dst.cr()), CAIRO_STATUS_SUCCESS);
 
   const Image huge(40000, 10);
