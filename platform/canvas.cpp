@@ -75,6 +75,15 @@ void add_rounded_rect(cairo_t* cr, double x, double y, double w, double h, doubl
   cairo_close_path(cr);
 }
 
+cairo_t* new_context(cairo_surface_t* surface) {
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  return cr;
+}
+
+bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
 }  // namespace
 
 uint32_t pack_premultiplied(Color c) {
@@ -105,9 +114,7 @@ Image::Image(int w, int h) : w_(std::max(0, w)), h_(std::max(0, h)) {
     w_ = h_ = 0;
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
   }
-  cr_ = cairo_create(surface_);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+  cr_ = new_context(surface_);
 }
 
 Image::Image(Image&& o) noexcept
@@ -165,6 +172,15 @@ Color Image::pixel(int x, int y) const {
   return unpack_premultiplied(reinterpret_cast<const uint32_t*>(row)[x]);
 }
 
+bool Image::ready() const {
+  if (!cr_) return false;
+  if (cairo_status(cr_) == CAIRO_STATUS_SUCCESS) return true;
+  cairo_destroy(cr_);
+  cr_ = new_context(surface_);
+  clip_depth_ = 0;
+  return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+}
+
 void Image::set_source(Color c) const {
   cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
@@ -183,7 +199,7 @@ void Image::set_antialias(bool on) { antialias_ = on; }
 // --- Fills -------------------------------------------------------------------------------
 
 void Image::clear(Color c) {
-  if (!cr_) return;
+  if (!ready()) return;
   begin_shape();
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   set_source(c);
@@ -192,14 +208,14 @@ void Image::clear(Color c) {
 }
 
 void Image::fill(Color c) {
-  if (!cr_) return;
+  if (!ready()) return;
   begin_shape();
   set_source(c);
   cairo_paint(cr_);
 }
 
 void Image::fill_rect(Rect r, Color c) {
-  if (!cr_ || r.w <= 0 || r.h <= 0) return;
+  if (!ready() || r.w <= 0 || r.h <= 0) return;
   begin_shape();
   set_source(c);
   cairo_rectangle(cr_, r.x, r.y, r.w, r.h);  // whole pixels: no nudge needed
@@ -220,7 +236,7 @@ void Image::rect_outline(Rect r, Color c, int width) {
 }
 
 void Image::rounded_rect(Rect r, double radius, Color c, int width) {
-  if (!cr_ || r.w <= 0 || r.h <= 0) return;
+  if (!ready() || r.w <= 0 || r.h <= 0) return;
   begin_shape();
   set_source(c);
   {
@@ -244,7 +260,7 @@ void Image::line(PointF a, PointF b, Color c, double width) {
 }
 
 void Image::polyline(std::span<const PointF> pts, Color c, double width, bool closed) {
-  if (!cr_ || pts.size() < 2 || width <= 0) return;
+  if (!ready() || pts.size() < 2 || width <= 0) return;
   begin_shape();
   set_source(c);
   {
@@ -256,7 +272,7 @@ void Image::polyline(std::span<const PointF> pts, Color c, double width, bool cl
 }
 
 void Image::polygon(std::span<const PointF> pts, Color c) {
-  if (!cr_ || pts.size() < 3) return;
+  if (!ready() || pts.size() < 3) return;
   begin_shape();
   set_source(c);
   {
@@ -275,7 +291,7 @@ void Image::circle(PointF centre, double radius, Color c, double width) {
 }
 
 void Image::ellipse(PointF tl, double w, double h, Color c, double width) {
-  if (!cr_ || w <= 0 || h <= 0) return;
+  if (!ready() || w <= 0 || h <= 0) return;
   begin_shape();
   set_source(c);
   const double cx = tl.x + w / 2, cy = tl.y + h / 2;
@@ -297,7 +313,7 @@ void Image::ellipse(PointF tl, double w, double h, Color c, double width) {
 
 void Image::arc(PointF tl, double w, double h, double start, double stop, Color c,
                 double width) {
-  if (!cr_ || w <= 0 || h <= 0 || width <= 0) return;
+  if (!ready() || w <= 0 || h <= 0 || width <= 0) return;
   begin_shape();
   set_source(c);
   width = std::min(width, std::min(w, h) / 2);
@@ -313,7 +329,7 @@ void Image::arc(PointF tl, double w, double h, double start, double stop, Color 
 // --- Images ----------------------------------------------------------------------------------
 
 void Image::blit(const Image& src, double x, double y, Blend mode, double opacity) {
-  if (!cr_ || !src.surface_ || src.empty() || opacity <= 0) return;
+  if (!ready() || !src.surface_ || src.empty() || !(opacity > 0) || !finite(x, y)) return;
   // Whole-pixel placement keeps copies exact; sub-pixel motion goes through blit_scaled.
   const double px = std::floor(x + 0.5), py = std::floor(y + 0.5);
   cairo_surface_flush(src.surface_);
@@ -335,7 +351,7 @@ void Image::blit(const Image& src, double x, double y, Blend mode, double opacit
 }
 
 void Image::blit_scaled(const Image& src, double x, double y, double w, double h, bool smooth) {
-  if (!cr_ || !src.surface_ || src.empty() || w <= 0 || h <= 0) return;
+  if (!ready() || !src.surface_ || src.empty() || !finite(x, y) || !(w > 0 && h > 0) || !finite(w, h)) return;
   cairo_surface_flush(src.surface_);
   cairo_save(cr_);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
@@ -357,13 +373,13 @@ void Image::blit_scaled(const Image& src, double x, double y, double w, double h
 }
 
 void Image::blit_rotated(const Image& src, double cx, double cy, double angle_deg) {
-  if (!cr_ || !src.surface_ || src.empty() || !std::isfinite(angle_deg)) return;
+  if (!ready() || !src.surface_ || src.empty() || !finite(cx, cy) || !std::isfinite(angle_deg)) return;
   cairo_surface_flush(src.surface_);
   cairo_save(cr_);
   cairo_translate(cr_, cx, cy);
   // With y pointing down, Cairo's positive rotation turns clockwise on screen. Reduced
   // first: a huge angle times pi would overflow to infinity and break the context's matrix.
-  cairo_rotate(cr_, std::fmod(angle_deg, 360.0) * std::numbers::pi / 180.0);
+  cairo_rotate(cr_, wrap_deg180(angle_deg) * std::numbers::pi / 180.0);
   cairo_translate(cr_, -src.w_ / 2.0, -src.h_ / 2.0);
   cairo_set_source_surface(cr_, src.surface_, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
@@ -375,7 +391,7 @@ void Image::blit_rotated(const Image& src, double cx, double cy, double angle_de
 // --- Clips -------------------------------------------------------------------------------------
 
 void Image::push_clip(Rect r) {
-  if (!cr_) return;
+  if (!ready()) return;
   cairo_save(cr_);
   ++clip_depth_;
   cairo_new_path(cr_);
@@ -384,7 +400,7 @@ void Image::push_clip(Rect r) {
 }
 
 void Image::push_clip_circle(PointF centre, double radius) {
-  if (!cr_) return;
+  if (!ready()) return;
   cairo_save(cr_);
   ++clip_depth_;
   begin_shape();
@@ -397,7 +413,7 @@ void Image::push_clip_circle(PointF centre, double radius) {
 }
 
 void Image::push_clip_polygon(std::span<const PointF> pts) {
-  if (!cr_) return;
+  if (!ready()) return;
   cairo_save(cr_);
   ++clip_depth_;
   begin_shape();
@@ -410,12 +426,19 @@ void Image::push_clip_polygon(std::span<const PointF> pts) {
 }
 
 void Image::pop_clip() {
-  if (!cr_ || clip_depth_ == 0) return;
+  if (!ready() || clip_depth_ == 0) return;
   cairo_restore(cr_);
   --clip_depth_;
 }
 
 // --- Colours -------------------------------------------------------------------------------------
+
+double wrap_deg180(double deg) {
+  if (!std::isfinite(deg)) return 0.0;
+  const double r = std::fmod(deg + 180.0, 360.0);
+  const double w = (r < 0 ? r + 360.0 : r) - 180.0;
+  return w >= 180.0 ? w - 360.0 : w;
+}
 
 Color lerp_color(Color a, Color b, double t) {
   t = std::clamp(t, 0.0, 1.0);

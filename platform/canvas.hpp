@@ -84,8 +84,12 @@ class Image {
   bool empty() const { return w_ == 0 || h_ == 0; }
   Rect rect() const { return {0, 0, w_, h_}; }
 
-  // Raw access for the rare caller that needs Cairo directly (layers, custom paths).
-  cairo_t* cr() const { return cr_; }
+  // Raw access for the rare caller that needs Cairo directly (layers, custom paths). A
+  // context that went into Cairo's error state is replaced first (see ready()).
+  cairo_t* cr() const {
+    ready();
+    return cr_;
+  }
   cairo_surface_t* surface() const { return surface_; }
   // Premultiplied ARGB32 rows (one native-endian uint32 per pixel, same layout as
   // SDL_PIXELFORMAT_ARGB8888); stride in bytes. Null only for a moved-from Image.
@@ -130,6 +134,8 @@ class Image {
   // Draw src rotated by angle_deg clockwise about its centre, with that centre placed at
   // (cx, cy). Unfiltered (nearest) as the instruments rotate sharp-edged layers. At 0
   // degrees the copy is exact when cx - width/2 and cy - height/2 are whole numbers.
+  // Any finite angle works (it is reduced modulo 360 first); a non-finite angle or
+  // position draws nothing.
   void blit_rotated(const Image& src, double cx, double cy, double angle_deg);
 
   // --- Clips and transforms ------------------------------------------------------------
@@ -147,10 +153,15 @@ class Image {
  private:
   void set_source(Color c) const;
   void begin_shape() const;   // resets operator, fill rule, caps and anti-aliasing
+  // Whether the context can draw. Cairo's error state is sticky: one bad transform (say a
+  // rotation by an infinite angle) would leave every later frame blank and make each
+  // paint on the dead context leak. An errored context is therefore replaced by a fresh
+  // one on the same pixels; the clips of the old one are gone with it.
+  bool ready() const;
   int w_ = 0, h_ = 0;
   cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
-  int clip_depth_ = 0;
+  mutable cairo_t* cr_ = nullptr;
+  mutable int clip_depth_ = 0;
   bool antialias_ = false;
 };
 
@@ -162,5 +173,9 @@ Color unpack_premultiplied(uint32_t p);
 // int(a + (b - a) * t) with t clamped to 0..1 (the whole sum truncated toward zero, as
 // Python's int() does); alpha from a.
 Color lerp_color(Color a, Color b, double t);
+
+// An angle in degrees reduced to [-180, 180), exact for any finite input (so a huge value
+// never overflows on its way to radians); 0 for a non-finite one.
+double wrap_deg180(double deg);
 
 }  // namespace plat

@@ -121,31 +121,72 @@ int Font::text_width(std::string_view text) const {
   return w;
 }
 
-const Image& Font::render(std::string_view text, Color c) const {
+namespace {
+
+size_t entry_bytes(const std::string& key, const Image& img) {
+  return key.size() + static_cast<size_t>(img.height()) * static_cast<size_t>(img.stride());
+}
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string_view Font::fit_prefix(std::string_view text, int max_width) const {
+  if (max_width <= 0 || !font_) return {};
+  // Whole characters only; no glyph advances less than a pixel, so more than max_width
+  // characters never fit, which bounds the measuring whatever the text's length.
+  std::vector<size_t> ends;   // byte length of each character prefix
+  for (size_t i = 1; i <= text.size() && ends.size() <= static_cast<size_t>(max_width); ++i)
+    if (i == text.size() || !is_continuation(text[i])) ends.push_back(i);
+  if (ends.empty()) return {};
+  if (ends.size() <= static_cast<size_t>(max_width) && text_width(text) <= max_width) return text;
+  // Widths grow with the prefix: the last prefix that fits, by bisection.
+  size_t lo = 0, hi = ends.size();   // prefixes of `lo` characters fit, of `hi` do not
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    if (text_width(text.substr(0, ends[mid - 1])) <= max_width) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return text.substr(0, lo ? ends[lo - 1] : 0);
+}
+
+const Image& Font::render(std::string_view text, Color c, int max_width) const {
   static const Image none;
   if (!font_) return none;
-  // Colour first: a fixed-length prefix cannot collide with any text.
-  std::string key(4, '\0');
+  max_width = std::clamp(max_width, 0, MAX_TEXT_WIDTH);
+  // Colour and width first: a fixed-length prefix cannot collide with any text.
+  std::string key(8, '\0');
   std::memcpy(key.data(), &c, 4);
+  std::memcpy(key.data() + 4, &max_width, 4);
   key.append(text);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (cache_.size() >= CACHE_LIMIT) {
+  if (cache_.size() >= CACHE_LIMIT || (bytes_ >= CACHE_GEN_BYTES && cache_.size() >= KEEP_RENDERS)) {
     old_cache_ = std::move(cache_);
     cache_.clear();
+    old_bytes_ = bytes_;
+    bytes_ = 0;
   }
   if (auto it = old_cache_.find(key); it != old_cache_.end()) {
     // Moving the node keeps the Image object where it is, so references stay valid.
     auto node = old_cache_.extract(it);
+    const size_t n = entry_bytes(node.key(), node.mapped());
+    old_bytes_ -= n;
+    bytes_ += n;
     return cache_.insert(std::move(node)).position->second;
   }
 
   Image img(0, height());
-  if (!text.empty()) {
+  const std::string shown(fit_prefix(text, max_width));
+  if (!shown.empty()) {
     // Rendered opaque; the colour's alpha is applied while premultiplying.
     const SDL_Color fg{c.r, c.g, c.b, 255};
-    SurfacePtr s(TTF_RenderUTF8_Blended(font_.get(), std::string(text).c_str(), fg));
+    SurfacePtr s(TTF_RenderUTF8_Blended(font_.get(), shown.c_str(), fg));
     if (s) img = to_image(s.get(), c.a);
   }
+  bytes_ += entry_bytes(key, img);
   return cache_.emplace(std::move(key), std::move(img)).first->second;
 }
 
@@ -210,7 +251,7 @@ Rect anchored_rect(int w, int h, int x, int y, Anchor a) {
 
 Rect draw_text(Image& dst, const Font& font, std::string_view text, Color c, int x, int y,
                Anchor a) {
-  const Image& img = font.render(text, c);
+  const Image& img = font.render(text, c, dst.width());
   const Rect r = anchored_rect(img.width(), img.height(), x, y, a);
   dst.blit(img, r.x, r.y);
   return r;

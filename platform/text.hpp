@@ -35,19 +35,35 @@ class Font {
   int descent() const;        // negative below the baseline, as SDL2_ttf reports it
   int text_width(std::string_view text) const;
 
-  // Anti-aliased text on a transparent background. Cached by text and colour, so a frame
-  // that shows the same labels renders no glyphs. Empty text gives a 0 x height image.
-  // The reference stays valid for at least the next CACHE_LIMIT renders on this font:
-  // draw it before asking for hundreds of other texts.
-  const Image& render(std::string_view text, Color c) const;
+  // Anti-aliased text on a transparent background, cut to the longest prefix (whole
+  // characters) that fits max_width pixels: no space shows more, and a long text from
+  // outside must not cost a huge image. Cached by text, colour and width, so a frame that
+  // shows the same labels renders no glyphs. Empty text gives a 0 x height image. The
+  // reference stays valid for at least the next KEEP_RENDERS renders on this font: draw
+  // it before asking for many other texts.
+  const Image& render(std::string_view text, Color c, int max_width = MAX_TEXT_WIDTH) const;
 
-  // Live readouts would grow the cache without end, so it holds two generations of at
-  // most CACHE_LIMIT entries each: when the young one fills up it becomes the old one
-  // (the previous old one is dropped), and texts still in use move back on their next
-  // render.
+  // The longest prefix of text, in whole UTF-8 characters, at most max_width pixels wide.
+  std::string_view fit_prefix(std::string_view text, int max_width) const;
+
+  // Wider than any panel this runs on.
+  static constexpr int MAX_TEXT_WIDTH = 4096;
+
+  // Live readouts would grow the cache without end, so it holds two generations, each of
+  // at most CACHE_LIMIT entries and about CACHE_GEN_BYTES of keys and pixels: when the
+  // young one fills up it becomes the old one (the previous old one is dropped), and
+  // texts still in use move back on their next render. A generation of a few huge texts
+  // rolls over only after KEEP_RENDERS entries.
   static constexpr size_t CACHE_LIMIT = 512;
-  void clear_cache() { cache_.clear(); old_cache_.clear(); }
+  static constexpr size_t CACHE_GEN_BYTES = 4u << 20;
+  static constexpr size_t KEEP_RENDERS = 8;
+  void clear_cache() {
+    cache_.clear();
+    old_cache_.clear();
+    bytes_ = old_bytes_ = 0;
+  }
   size_t cache_size() const { return cache_.size() + old_cache_.size(); }
+  size_t cache_bytes() const { return bytes_ + old_bytes_; }
 
  private:
   struct Closer {
@@ -58,6 +74,7 @@ class Font {
   std::string source_;
   mutable std::unordered_map<std::string, Image> cache_;
   mutable std::unordered_map<std::string, Image> old_cache_;
+  mutable size_t bytes_ = 0, old_bytes_ = 0;
 };
 
 // Folder that holds the running executable (where run-time files sit beside it).
@@ -83,7 +100,8 @@ enum class Anchor { Center, MidLeft, MidRight, MidTop, MidBottom, TopLeft, TopRi
 // The rectangle of size (w, h) placed so that its anchor point lies on (x, y).
 Rect anchored_rect(int w, int h, int x, int y, Anchor a);
 
-// Draws text anchored at (x, y) and returns its rectangle.
+// Draws text anchored at (x, y), cut to the destination's width, and returns its
+// rectangle.
 Rect draw_text(Image& dst, const Font& font, std::string_view text, Color c, int x, int y,
                Anchor a = Anchor::Center);
 

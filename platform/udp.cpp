@@ -117,7 +117,8 @@ UdpSocket::Received UdpSocket::recv(size_t max_bytes) {
   socklen_t len = sizeof from;
   ssize_t n;
   do {
-    n = ::recvfrom(fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+    // MSG_TRUNC makes Linux report the datagram's real length even when it was cut.
+    n = ::recvfrom(fd_, buf.data(), buf.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &len);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     const int e = errno;
@@ -130,7 +131,8 @@ UdpSocket::Received UdpSocket::recv(size_t max_bytes) {
     return r;
   }
   r.status = RecvStatus::Ok;
-  r.data.assign(buf.data(), std::min(static_cast<size_t>(n), max_bytes));
+  r.size = static_cast<size_t>(n);
+  r.data.assign(buf.data(), std::min(r.size, max_bytes));
   char ip[INET_ADDRSTRLEN] = {};
   if (inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip)) r.from_ip = ip;
   r.from_port = ntohs(from.sin_port);

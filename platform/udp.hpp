@@ -30,10 +30,13 @@ class UdpSocket {
   struct Received {
     RecvStatus status = RecvStatus::Error;
     std::string data;
+    size_t size = 0;        // the datagram's whole length, also when data was cut
     std::string from_ip;
     uint16_t from_port = 0;
+    bool truncated() const { return size > data.size(); }
   };
-  // Waits for one datagram of at most max_bytes (longer ones are cut).
+  // Waits for one datagram and keeps at most max_bytes of it; a longer one is cut and
+  // says so (truncated()), so a caller can drop it whole instead of applying a part.
   Received recv(size_t max_bytes = 4096);
 
   // Sends one datagram; false (and error()) on failure.

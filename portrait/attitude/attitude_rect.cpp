@@ -81,7 +81,8 @@ void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double rol
   cairo_t* cr = screen.cr();
   cairo_save(cr);
   cairo_translate(cr, rect.centerx(), rect.centery());
-  cairo_rotate(cr, std::isfinite(roll) ? roll * M_PI / 180.0 : 0.0);
+  // Reduced first: a huge roll would overflow to an infinite angle on its way to radians.
+  cairo_rotate(cr, plat::wrap_deg180(roll) * M_PI / 180.0);
   cairo_translate(cr, -L.sx, -L.sy);
   screen.push_clip({0, 0, L.w, L.h});
   draw_sky_ground(screen, L);

@@ -77,21 +77,21 @@ Fonts load_fonts() {
 }
 
 Rect blit_at(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, int left, int top) {
-  const plat::Image& img = font.render(text, c);
+  const plat::Image& img = font.render(text, c, screen.width());
   screen.blit(img, left, top);
   return {left, top, img.width(), img.height()};
 }
 
 Rect blit_centred_x(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, int cx,
                     int top) {
-  const plat::Image& img = font.render(text, c);
+  const plat::Image& img = font.render(text, c, screen.width());
   const int left = cx - img.width() / 2;
   screen.blit(img, left, top);
   return {left, top, img.width(), img.height()};
 }
 
 Rect blit_centred(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, Rect box) {
-  const plat::Image& img = font.render(text, c);
+  const plat::Image& img = font.render(text, c, screen.width());
   const int left = box.centerx() - img.width() / 2, top = box.centery() - img.height() / 2;
   screen.blit(img, left, top);
   return {left, top, img.width(), img.height()};

@@ -1,9 +1,12 @@
 #include "portrait/link/listener.hpp"
 
+#include "platform/console.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <unordered_map>
 
 namespace pelion {
 
@@ -115,6 +118,9 @@ ParsedDatagram parse_datagram(std::string_view bytes) {
     out.error = "invalid UTF-8 at byte " + std::to_string(*bad);
     return out;
   }
+  // Position of each key in the batch, so a datagram of many distinct keys merges in
+  // linear time. The views point into bytes, which outlives the loop.
+  std::unordered_map<std::string_view, size_t> at;
   size_t pos = 0;
   while (pos <= bytes.size()) {
     size_t bar = bytes.find('|', pos);
@@ -123,17 +129,14 @@ ParsedDatagram parse_datagram(std::string_view bytes) {
     pos = bar + 1;
     const size_t eq = piece.find('=');
     if (eq == std::string_view::npos) continue;
-    std::string key(strip(piece.substr(0, eq)));
+    const std::string_view key = strip(piece.substr(0, eq));
     StateValue value = type_value(key, piece.substr(eq + 1));
-    bool replaced = false;
-    for (auto& [k, v] : out.batch) {
-      if (k == key) {
-        v = std::move(value);
-        replaced = true;
-        break;
-      }
+    const auto [it, fresh] = at.try_emplace(key, out.batch.size());
+    if (fresh) {
+      out.batch.emplace_back(std::string(key), std::move(value));
+    } else {
+      out.batch[it->second].second = std::move(value);
     }
-    if (!replaced) out.batch.emplace_back(std::move(key), std::move(value));
   }
   return out;
 }
@@ -148,18 +151,25 @@ std::optional<plat::UdpSocket> bind_listener(uint16_t port) {
 }
 
 void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic<bool>* stop) {
-  if (stop) sock.set_recv_timeout(0.1);
+  // Error lines are rate-limited and handed to the console's own thread: a flood of bad
+  // datagrams, or an output pipe nobody reads, must never hold up the next good one.
+  plat::LineLimiter errors("[UDP] Error: ", "dropped datagrams");
+  // The time-out lets a stop take effect and the count of a flood's end come out.
+  sock.set_recv_timeout(stop ? 0.1 : 1.0);
   while (!(stop && stop->load())) {
     // One byte more than the limit shows whether the sender went over it.
     auto r = sock.recv(MAX_DATAGRAM + 1);
-    if (r.status == plat::UdpSocket::RecvStatus::Timeout) continue;
+    if (r.status == plat::UdpSocket::RecvStatus::Timeout) {
+      errors.post_tick();
+      continue;
+    }
     if (r.status == plat::UdpSocket::RecvStatus::Error) {
-      std::cout << "[UDP] Error: " << sock.error() << std::endl;
+      errors.post("[UDP] Error: " + sock.error());
       continue;
     }
     ParsedDatagram d = parse_datagram(r.data);
     if (d.error) {
-      std::cout << "[UDP] Error: " << *d.error << std::endl;
+      errors.post("[UDP] Error: " + *d.error);
       continue;
     }
     store.set_state(d.batch);

@@ -166,9 +166,9 @@ int run_window(const Options& opts, const PanelLookup& panel) {
   if (opts.noboot) model.booting = false;
   save_first_run_monitor(model, panel);
 
+  // Said only once the port is bound, so a bridge that waits for this line loses nothing.
   UDPSource udp(UDP_LISTEN_IP, opts.port);
-  udp.start();
-  std::cout << "[Ostra] Listening on " << UDP_LISTEN_IP << ":" << opts.port << std::endl;
+  if (udp.start()) std::cout << "[Ostra] Listening on " << UDP_LISTEN_IP << ":" << opts.port << std::endl;
 
   Loop loop{window, model, udp, wo.kind};
   plat::FramePacer pacer(FPS);

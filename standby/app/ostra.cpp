@@ -4,6 +4,7 @@
 #include "standby/model/ostra.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "standby/layout/layout.hpp"
@@ -19,9 +20,26 @@ Ostra::Ostra(std::filesystem::path config_dir) : booting(!SKIP_BOOT), config_dir
   ui_ = std::make_unique<OstraUI>(*this);
 }
 
-Ostra::~Ostra() = default;
+Ostra::~Ostra() {
+  if (save_pending_) _save_config();
+}
+
+void Ostra::request_save() {
+  if (saved_this_frame_) {
+    save_pending_ = true;
+    return;
+  }
+  saved_this_frame_ = true;
+  _save_config();
+}
 
 void Ostra::update(double dt, const Value& fields) {
+  // A new frame: the save held back from the last one goes out now and is this frame's.
+  saved_this_frame_ = save_pending_;
+  if (save_pending_) {
+    save_pending_ = false;
+    _save_config();
+  }
   const bool any = fields.is_object() && !fields.empty();
   if (any && !connected) {
     // Connected before the fields apply, so the mode report already names the page.
@@ -38,7 +56,7 @@ void Ostra::update(double dt, const Value& fields) {
   }
   if (any) {
     for (const auto& [name, value] : fields.items()) {
-      if (value.is_null()) continue;
+      if (value.is_null() || is_own_bookkeeping(name)) continue;
       if (name == "power") {
         if (set_field("power", value) && !_manual_off) power_on = power;
       } else if (name == "page_udp") {

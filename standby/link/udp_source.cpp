@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/console.hpp"
 #include "platform/udp.hpp"
 
 namespace ostra {
@@ -157,7 +158,7 @@ std::string command_text(const Value& v) {
 }
 
 void parse_json(std::string_view text, Parsed& out) {
-  Value doc = Value::parse(text, nullptr, /*allow_exceptions=*/false);
+  Value doc = parse_json_bounded(text);
   if (doc.is_discarded() || !doc.is_object()) return;
   for (auto& [name, value] : doc.items()) {
     const std::string key = upper(name);
@@ -266,6 +267,10 @@ Parsed _parse(std::string_view text) {
 struct UDPSource::Shared {
   std::mutex lock;
   Value data = Value::object();
+  size_t cmds = 0;   // command words in data
+  // Lines about bad input, under `lock`; they go out through the console's own thread,
+  // so the listener never waits for a console nobody reads.
+  plat::LineLimiter bad_input{"[Ostra] UDP: ", "lines about dropped input"};
   std::atomic<bool> running{true};
   std::atomic<bool> alive{false};
   std::atomic<bool> started{false};
@@ -273,17 +278,32 @@ struct UDPSource::Shared {
 
 namespace {
 
-void merge_into(Value& data, Parsed&& p) {
+// Merges under the caller's lock; gives the number of command words dropped.
+size_t merge_into(Value& data, size_t& cmd_count, Parsed&& p) {
   for (auto& [name, value] : p.fields.items()) {
     // "_cmds" carries the command list; a JSON member of that name must not replace it.
     if (name == "_cmds") continue;
     data[name] = std::move(value);
   }
-  if (!p.cmds.empty()) {
-    Value& cmds = data["_cmds"];
-    if (!cmds.is_array()) cmds = Value::array();
-    for (auto& c : p.cmds) cmds.push_back(std::move(c));
+  if (p.cmds.empty()) return 0;
+  Value& cmds = data["_cmds"];
+  if (!cmds.is_array()) cmds = Value::array();
+  size_t dropped = 0;
+  for (auto& c : p.cmds) {
+    if (cmd_count >= MAX_CMDS_PER_TAKE) {
+      ++dropped;
+      continue;
+    }
+    cmds.push_back(std::move(c));
+    ++cmd_count;
   }
+  return dropped;
+}
+
+void report_dropped_cmds(plat::LineLimiter& lim, size_t dropped) {
+  if (dropped == 0) return;
+  lim.post("[Ostra] UDP: " + std::to_string(dropped) + " command words dropped (more than " +
+           std::to_string(MAX_CMDS_PER_TAKE) + " in one frame)");
 }
 
 // Binds the port alone; on failure (e.g. another instance holds it) says why on the console.
@@ -302,21 +322,20 @@ UDPSource::UDPSource(std::string ip, int port)
 
 UDPSource::~UDPSource() { stop(); }
 
-void UDPSource::start() {
-  if (shared_->started.exchange(true)) return;  // one listener per source
+bool UDPSource::start() {
+  if (shared_->started.exchange(true)) return shared_->alive;  // one listener per source
+  plat::UdpSocket sock;
+  if (!bind_listener(sock, ip_, port_)) return false;
   shared_->alive = true;
-  std::thread(listen, ip_, port_, shared_).detach();
-}
-
-void UDPSource::run() {
-  shared_->alive = true;
-  listen(ip_, port_, shared_);
+  std::thread(listen, std::move(sock), shared_).detach();
+  return true;
 }
 
 Value UDPSource::take() {
   Value out = Value::object();
   std::lock_guard<std::mutex> g(shared_->lock);
   std::swap(out, shared_->data);
+  shared_->cmds = 0;
   return out;
 }
 
@@ -326,24 +345,32 @@ bool UDPSource::listening() const { return shared_->alive; }
 
 void UDPSource::merge(Parsed&& p) {
   std::lock_guard<std::mutex> g(shared_->lock);
-  merge_into(shared_->data, std::move(p));
+  report_dropped_cmds(shared_->bad_input, merge_into(shared_->data, shared_->cmds, std::move(p)));
 }
 
-void UDPSource::listen(const std::string& ip, int port, const std::shared_ptr<Shared>& sh) {
-  plat::UdpSocket sock;
-  if (bind_listener(sock, ip, port)) {
-    // The time-out is what lets stop() take effect while no datagram arrives.
-    sock.set_recv_timeout(0.5);
-    while (sh->running) {
-      auto r = sock.recv(4096);
-      if (r.status == plat::UdpSocket::RecvStatus::Timeout) continue;
-      if (r.status != plat::UdpSocket::RecvStatus::Ok) break;
-      // Parsing happens outside the lock so the frame loop never waits for it.
-      Parsed p = _parse(decode_datagram(r.data));
-      if (p.fields.empty() && p.cmds.empty()) continue;
+void UDPSource::listen(plat::UdpSocket sock, const std::shared_ptr<Shared>& sh) {
+  // The time-out is what lets stop() take effect while no datagram arrives.
+  sock.set_recv_timeout(0.5);
+  while (sh->running) {
+    auto r = sock.recv(MAX_DATAGRAM);
+    if (r.status == plat::UdpSocket::RecvStatus::Timeout) {
       std::lock_guard<std::mutex> g(sh->lock);
-      merge_into(sh->data, std::move(p));
+      sh->bad_input.post_tick();
+      continue;
     }
+    if (r.status != plat::UdpSocket::RecvStatus::Ok) break;
+    if (r.truncated()) {
+      // Applying the part that fits would show a value cut in the middle (12 ft for 12345).
+      std::lock_guard<std::mutex> g(sh->lock);
+      sh->bad_input.post("[Ostra] UDP: datagram of " + std::to_string(r.size) + " bytes dropped (longer than " +
+                         std::to_string(MAX_DATAGRAM) + ")");
+      continue;
+    }
+    // Parsing happens outside the lock so the frame loop never waits for it.
+    Parsed p = _parse(decode_datagram(r.data));
+    if (p.fields.empty() && p.cmds.empty()) continue;
+    std::lock_guard<std::mutex> g(sh->lock);
+    report_dropped_cmds(sh->bad_input, merge_into(sh->data, sh->cmds, std::move(p)));
   }
   sh->alive = false;
 }

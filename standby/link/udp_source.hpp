@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/udp.hpp"
 #include "standby/model/value.hpp"
 
 namespace ostra {
@@ -33,6 +34,12 @@ Parsed _parse(std::string_view text);
 // Drops byte sequences that are not valid UTF-8, then strips white space at both ends.
 std::string decode_datagram(std::string_view bytes);
 
+// Longest datagram taken; a longer one is dropped whole.
+inline constexpr size_t MAX_DATAGRAM = 4096;
+// Command words kept between two takes (one frame); more are dropped, so a flood of knob
+// words cannot build a backlog that holds the instrument for seconds.
+inline constexpr size_t MAX_CMDS_PER_TAKE = 32;
+
 class UDPSource {
  public:
   UDPSource(std::string ip = "127.0.0.1", int port = 49052);
@@ -40,7 +47,9 @@ class UDPSource {
   UDPSource(const UDPSource&) = delete;
   UDPSource& operator=(const UDPSource&) = delete;
 
-  void start();
+  // Binds the port, then starts the listener thread. False, after printing why, when the
+  // port cannot be bound; the caller then knows before saying it listens.
+  bool start();
   // Everything gathered since the last call: fields plus "_cmds" (an array of words)
   // when any command arrived. Leaves an empty map behind.
   Value take();
@@ -50,15 +59,15 @@ class UDPSource {
   bool listening() const;
 
   // Merges one parsed datagram as the listener thread does (public for tests and the
-  // embedding host).
+  // embedding host). Command words beyond MAX_CMDS_PER_TAKE are dropped with a console
+  // line.
   void merge(Parsed&& p);
 
  private:
-  void run();
   struct Shared;
-  // The thread's body; it touches only its own copies and the shared state, never the
+  // The thread's body; it touches only its own socket and the shared state, never the
   // object, which may be gone by then.
-  static void listen(const std::string& ip, int port, const std::shared_ptr<Shared>& sh);
+  static void listen(plat::UdpSocket sock, const std::shared_ptr<Shared>& sh);
   std::string ip_;
   int port_;
   std::shared_ptr<Shared> shared_;   // outlives this object while the thread runs

@@ -1,5 +1,8 @@
 #include "standby/model/ostra.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "standby/layout/layout.hpp"
 
 namespace ostra {
@@ -10,6 +13,16 @@ std::string UNIT_ID = "A";
 const std::vector<std::string> Ostra::AFCS_KEYS = {"ap_on",       "fd_on",      "lat_active", "lat_armed",
                                                    "vert_active", "vert_armed", "vert_ref",   "nav_src"};
 const Ostra::AfcsDemo Ostra::AFCS_DEMO = {"GPS1", "HDG", "LOC", true, true, "ALT", "ALTS"};
+
+bool Ostra::is_own_bookkeeping(std::string_view name) {
+  // What the instrument keeps for itself: the pilot's power hold and page choice, the
+  // boot timer, the connection latch, and the filters. Written from outside they could
+  // hold the splash or a dark screen for good while valid data flows; hosts read them.
+  static const std::array<std::string_view, 11> OWN = {
+      "power_on",  "_manual_off", "booting",  "boot_t",    "connected",  "_page_overridden",
+      "_ias_prev", "_alt_prev",   "_ias_smooth", "_ias_trend", "_alt_trend"};
+  return std::find(OWN.begin(), OWN.end(), name) != OWN.end();
+}
 
 void Ostra::rebuild_fonts() {
   f_micro = load_font(6);

@@ -26,6 +26,7 @@ inline constexpr double BOOT_ALIGN_SECS = 6.0;
 inline constexpr double IAS_SMOOTH = 6.0;      // per second
 inline constexpr double BARO_HPA_PER_IN = 33.863886;
 extern std::string UNIT_ID;                    // "A" or "B"
+inline constexpr int BACKLIGHT_MIN = 10, BACKLIGHT_MAX = 100;   // percent, the knob's range
 
 // Labelled speeds, in the order they were given (the tapes draw them in that order).
 using SpeedMap = std::vector<std::pair<std::string, double>>;
@@ -38,8 +39,11 @@ struct BaroDisplay {
 
 // The unit configuration file of UNIT_ID in dir.
 std::filesystem::path unit_config_path(const std::filesystem::path& dir);
-// Reads the file as a JSON object; anything else (missing, unreadable, not JSON, not an
-// object) gives null, which counts as no file.
+// A real unit configuration file is a few hundred bytes; anything far larger is refused.
+inline constexpr size_t MAX_CONFIG_BYTES = 64 * 1024;
+// Reads the file as a JSON object; anything else gives null, which counts as no file:
+// missing, not a regular file (a FIFO is never waited on), unreadable, larger than
+// MAX_CONFIG_BYTES (said on the console), not JSON, nested too deep, or not an object.
 Value read_config_object(const std::filesystem::path& path);
 
 class Ostra {
@@ -53,7 +57,8 @@ class Ostra {
   Ostra& operator=(const Ostra&) = delete;
 
   // One frame's worth of updates: dt in seconds (0 = untimed) and a JSON object from
-  // field name to value, applied in member order.
+  // field name to value, applied in member order. The model's own bookkeeping
+  // (is_own_bookkeeping) is not taken from outside.
   void update(double dt, const Value& fields);
   void update(double dt) { update(dt, Value::object()); }
   // A hardware control word; trimmed and lower-cased, then given to the knob UI.
@@ -68,6 +73,8 @@ class Ostra {
   // non-finite number is ignored. Returns whether the field took it.
   bool set_field(std::string_view name, const Value& v);
   static bool is_field(std::string_view name);
+  // Fields the model keeps for itself; update() leaves them alone (they stay readable).
+  static bool is_own_bookkeeping(std::string_view name);
 
   OstraUI& ui() { return *ui_; }
   const OstraUI& ui() const { return *ui_; }
@@ -75,6 +82,10 @@ class Ostra {
   std::filesystem::path _config_path() const;
   void _load_config();
   bool _save_config();
+  // A save for a pilot's change: written at once when it is the first of the frame,
+  // else by the next update (or at destruction). A flood of knob words thus writes the
+  // file at most once per frame, with the latest values.
+  void request_save();
 
   // --- Flight and air data -----------------------------------------------------------------
   double pitch = 0.0, roll = 0.0, slip = 0.0;
@@ -200,6 +211,8 @@ class Ostra {
   // --- end of HSI page elements ---------------------------------------------------------------
 
  private:
+  bool saved_this_frame_ = false;
+  bool save_pending_ = false;
   std::filesystem::path config_dir_;
   std::unique_ptr<OstraUI> ui_;
 };

@@ -1,10 +1,13 @@
 // The unit configuration file: a few pilot choices kept beside the executable per unit.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "standby/model/ostra.hpp"
@@ -18,12 +21,38 @@ std::filesystem::path unit_config_path(const std::filesystem::path& dir) {
 std::filesystem::path Ostra::_config_path() const { return unit_config_path(config_dir_); }
 
 Value read_config_object(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Value();
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Value v = Value::parse(ss.str(), nullptr, false);
-  return v.is_object() ? v : Value();
+  // Non-blocking open, so a FIFO in the file's place cannot stall the start; only a
+  // regular file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Value();
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Value();
+  if (st.st_size > static_cast<off_t>(MAX_CONFIG_BYTES)) {
+    // The start reads the file twice (panel, then model): say it once per file.
+    static std::mutex told_lock;
+    static std::set<std::filesystem::path> told;
+    std::lock_guard<std::mutex> g(told_lock);
+    if (told.insert(path).second)
+      std::cout << "[Ostra] config file ignored: " << path.string() << " is " << st.st_size
+                << " bytes, far more than a unit configuration holds" << std::endl;
+    return Value();
+  }
+  // Read to the limit whatever the size said, as the file may grow meanwhile.
+  std::string text;
+  char buf[4096];
+  while (text.size() <= MAX_CONFIG_BYTES) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  if (text.size() > MAX_CONFIG_BYTES) return Value();
+  Value v = parse_json_bounded(text);
+  return v.is_object() ? std::move(v) : Value();
 }
 
 void Ostra::_load_config() {
@@ -50,10 +79,11 @@ bool Ostra::_save_config() {
   const std::string text = cfg.dump(2, ' ', true);
 
   // Written beside the target and renamed over it, so a crash or a full disk never
-  // leaves a truncated file behind.
+  // leaves a truncated file behind. One fixed temporary name per unit: a file left by a
+  // crash is simply replaced by the next save instead of piling up.
   const auto path = _config_path();
   auto tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
+  tmp += ".tmp";
   std::string err;
   {
     errno = 0;

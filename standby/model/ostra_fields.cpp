@@ -135,10 +135,12 @@ bool Ostra::set_field(std::string_view name, const Value& v) {
         } else if constexpr (std::is_same_v<F, bool>) {
           return assign(field, v, as_flag);
         } else if constexpr (std::is_same_v<F, int>) {
+          // The only whole-number field is the backlight: held to the knob's own 10-100,
+          // as a darker setting from outside could leave the pilot nothing to read.
           return assign(field, v, [](const Value& x) -> std::optional<int> {
             auto d = as_real(x);
             if (!d) return std::nullopt;
-            return static_cast<int>(std::clamp(std::trunc(*d), -1e9, 1e9));
+            return static_cast<int>(std::clamp(std::trunc(*d), double(BACKLIGHT_MIN), double(BACKLIGHT_MAX)));
           });
         } else if constexpr (std::is_same_v<F, std::string>) {
           return assign(field, v, as_text);

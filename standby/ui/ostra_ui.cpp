@@ -172,7 +172,7 @@ int OstraUI::_limit_menu(int n) {
 void OstraUI::_turn(int d) {
   switch (mode) {
     case UIMode::LIGHT:
-      m_.backlight = std::clamp(m_.backlight + 10 * d, 10, 100);
+      m_.backlight = std::clamp(m_.backlight + 10 * d, BACKLIGHT_MIN, BACKLIGHT_MAX);
       _send("BACKLIGHT", std::to_string(m_.backlight));  // also when pinned at a limit
       break;
     case UIMode::MENU: {
@@ -221,7 +221,7 @@ void OstraUI::_step_setup(int d) {
   const int at = it == row.options.end() ? 0 : static_cast<int>(it - row.options.begin());
   const int last = static_cast<int>(row.options.size()) - 1;
   *field = row.options[std::clamp(at + d, 0, last)];
-  m_._save_config();  // on every step, changed or not
+  m_.request_save();  // on every step, changed or not (at most once a frame)
 }
 
 void OstraUI::_press() {
@@ -246,7 +246,7 @@ void OstraUI::_press() {
       } else if (item.kind == "page") {
         m_.page = item.id == "hsi" ? "HSI" : "PFD";
         m_._page_overridden = true;  // the bridge's page_udp no longer overrides the pilot
-        m_._save_config();
+        m_.request_save();
         mode = UIMode::PAGE;
       } else {
         mode = UIMode::EDIT;

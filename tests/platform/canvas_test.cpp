@@ -227,6 +227,48 @@ TEST(Canvas, CopyIsDeep) {
   EXPECT_EQ(b.pixel(1, 1), Color(1, 2, 3));
 }
 
+// A transform no finite picture can follow puts Cairo into its sticky error state; the
+// next drawing call must start on a sound context instead of drawing nothing for good.
+TEST(Canvas, RecoversFromAContextInError) {
+  Image img(8, 8);
+  img.push_clip({0, 0, 1, 1});
+  cairo_t* raw = img.cr();   // valid until the next drawing call replaces it
+  cairo_rotate(raw, INFINITY);
+  ASSERT_NE(cairo_status(raw), CAIRO_STATUS_SUCCESS);
+  img.fill_rect({2, 2, 3, 3}, Color(255, 0, 0));
+  EXPECT_EQ(img.pixel(3, 3), Color(255, 0, 0));   // drawn, and the old clip is gone
+  img.pop_clip();                                 // unmatched now: harmless
+  img.fill_rect({6, 6, 1, 1}, Color(0, 255, 0));
+  EXPECT_EQ(img.pixel(6, 6), Color(0, 255, 0));
+}
+
+TEST(Canvas, HugeOrNonFiniteBlitPlacement) {
+  Image src(4, 2);
+  src.clear(Color(0, 0, 255));
+  Image a(20, 20), b(20, 20);
+  a.blit_rotated(src, 10, 10, 90);
+  b.blit_rotated(src, 10, 10, 90 + 360.0 * 1e6);  // the same turn, a million times round
+  EXPECT_EQ(b.pixel(10, 9), a.pixel(10, 9));
+  Image c(20, 20);
+  c.blit_rotated(src, 10, 10, 1e308);
+  c.blit_rotated(src, 10, 10, NAN);
+  c.blit(src, INFINITY, 0);
+  c.blit_scaled(src, 0, 0, INFINITY, 4);
+  c.fill_rect({0, 0, 1, 1}, Color(255, 255, 255));
+  EXPECT_EQ(cairo_status(c.cr()), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(c.pixel(0, 0), Color(255, 255, 255));
+}
+
+TEST(Canvas, WrapDeg180) {
+  const std::pair<double, double> cases[] = {{0, 0},       {179.5, 179.5}, {180, -180},   {-180, -180},
+                                             {-181, 179},  {540, -180},    {725, 5},      {-725, -5},
+                                             {INFINITY, 0}, {NAN, 0}};
+  for (const auto& [in, want] : cases) EXPECT_DOUBLE_EQ(wrap_deg180(in), want) << in;
+  const double huge = wrap_deg180(1e308);
+  EXPECT_GE(huge, -180.0);
+  EXPECT_LT(huge, 180.0);
+}
+
 TEST(Canvas, LerpColor) {
   struct Case { Color a, b; double t; Color want; };
   const Case cases[] = {

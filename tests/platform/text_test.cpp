@@ -78,6 +78,33 @@ TEST_F(Text, CacheStaysBoundedWithLiveReadouts) {
   EXPECT_EQ(label.width(), label_w);
 }
 
+// Long texts from outside are cut to whole characters that fit their space, and a stream
+// of new long texts keeps the cache within its byte budget, not only its entry count.
+TEST_F(Text, LongTextsAreCutAndTheCacheIsBoundedByBytes) {
+  const Font f = any_font();
+  const Color white(255, 255, 255);
+  const std::string wide(420, 'W');
+  const Image& cut = f.render(wide, white, 300);
+  EXPECT_LE(cut.width(), 300);
+  EXPECT_GT(cut.width(), 300 - f.text_width("WW"));
+  EXPECT_EQ(f.fit_prefix("abc", 1000), "abc");
+  EXPECT_EQ(f.fit_prefix("abc", 0), "");
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\xc3\xa9";   // é, two bytes each
+  const std::string_view fit = f.fit_prefix(accents, 120);
+  EXPECT_GT(fit.size(), 0u);
+  EXPECT_EQ(fit.size() % 2, 0u);                           // never half a character
+  EXPECT_LE(f.text_width(fit), 120);
+
+  Image canvas(200, 40);
+  EXPECT_LE(draw_text(canvas, f, wide, white, 0, 0, Anchor::TopLeft).w, 200);
+
+  const size_t widest_entry = 4u * Font::MAX_TEXT_WIDTH * f.height() + 8 + 4096;
+  for (int i = 0; i < 300; ++i) f.render(std::to_string(i) + wide, white);
+  EXPECT_LE(f.cache_bytes(), 2 * (Font::CACHE_GEN_BYTES + Font::KEEP_RENDERS * widest_entry));
+  EXPECT_LT(f.cache_size(), 300u);
+}
+
 TEST_F(Text, RenderAppliesColourAlpha) {
   const Font f = any_font();
   const Image& img = f.render("I", Color(255, 255, 255, 100));
@@ -97,13 +124,15 @@ TEST_F(Text, EmptyTextIsZeroWideAndFontHigh) {
 
 // Cairo cannot make an image over 32767 pixels wide: such a text must come back empty and
 // draw nothing rather than write into an image that was never made.
-TEST_F(Text, TextWiderThanAnImageCanBeRendersEmpty) {
+// A text wider than a Cairo image can be is cut to what fits before it is rendered; an
+// image too large to make still comes out empty rather than half-made.
+TEST_F(Text, TextWiderThanAnImageCanBeIsCutToFit) {
   const Font f = any_font(20);
   const Image& img = f.render(std::string(2000, 'W'), Color(255, 255, 255));
-  EXPECT_TRUE(img.empty());
+  EXPECT_FALSE(img.empty());
+  EXPECT_LE(img.width(), Font::MAX_TEXT_WIDTH);
   Image dst(100, 40);
-  draw_text(dst, f, std::string(2000, 'W'), Color(255, 255, 255), 50, 20);
-  EXPECT_EQ(dst.pixel(50, 20), Color(0, 0, 0, 0));
+  EXPECT_LE(draw_text(dst, f, std::string(2000, 'W'), Color(255, 255, 255), 50, 20).w, 100);
   EXPECT_EQ(cairo_status(dst.cr()), CAIRO_STATUS_SUCCESS);
 
   const Image huge(40000, 10);

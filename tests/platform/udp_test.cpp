@@ -23,7 +23,11 @@ TEST(Udp, LoopbackSendAndReceive) {
   EXPECT_EQ(got.from_port, tx.local_port());
 
   ASSERT_TRUE(tx.send_to("localhost", port, "0123456789"));
-  EXPECT_EQ(rx.recv(4).data, "0123");  // longer datagrams are cut
+  const auto cut = rx.recv(4);
+  EXPECT_EQ(cut.data, "0123");  // longer datagrams are cut, and say so
+  EXPECT_EQ(cut.size, 10u);
+  EXPECT_TRUE(cut.truncated());
+  EXPECT_FALSE(got.truncated());
 }
 
 TEST(Udp, ReceiveTimesOut) {

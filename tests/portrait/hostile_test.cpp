@@ -3,6 +3,8 @@
 // unable to draw the next one.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 #include "portrait/navmap/navdata.hpp"
@@ -56,3 +58,50 @@ TEST(Hostile, IdentsWiderThanAnImage) {
   EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
   regional_waypoints().clear();
 }
+
+namespace {
+
+// Datagrams the listener must drop whole or still apply in full.
+struct HostileCase {
+  const char* what;
+  std::string datagram;
+  bool dropped;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.what; }
+
+std::string distinct_unknown_keys() {
+  std::string d = "power_mode=1";
+  for (int i = 0; d.size() < MAX_DATAGRAM - 16; ++i) d += "|u" + std::to_string(i) + "=" + std::to_string(i);
+  return d;
+}
+
+const HostileCase CASES[] = {
+    {"a full datagram of distinct unknown keys", distinct_unknown_keys(), false},
+    {"one byte over the limit", "power_mode=1|vor_name=" + std::string(MAX_DATAGRAM - 21, 'x'), true},
+    {"bytes that are not UTF-8", "power_mode=1|roll=\xff", true},
+};
+
+class HostileOutcome : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileOutcome, DroppedWholeOrAppliedInFull) {
+  const HostileCase& c = GetParam();
+  const ParsedDatagram d = parse_datagram(c.datagram);
+  EXPECT_EQ(d.error.has_value(), c.dropped);
+  StateStore store;
+  if (!d.error) store.set_state(d.batch);
+  EXPECT_EQ(store.get_state().whole("power_mode"), c.dropped ? 0 : 1);
+  plat::Image canvas(WIDTH, HEIGHT);
+  draw_on(canvas, store.get_state());
+  EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Portrait, HostileOutcome, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           std::string n;
+                           for (const char* p = info.param.what; *p; ++p)
+                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return std::to_string(info.index) + "_" + n;
+                         });
+
+}  // namespace

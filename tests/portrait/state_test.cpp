@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/console.hpp"
 #include "platform/udp.hpp"
 #include "portrait/link/listener.hpp"
 #include "portrait/model/state.hpp"
@@ -86,6 +87,20 @@ TEST(StateTable, UnknownKeysAndBarePiecesChangeNothing) {
   EXPECT_EQ(store.get_state().values(), before.values());
 }
 
+// Many distinct keys (a full datagram of unknown ones) with repeats of a few: each key
+// keeps its first position and takes its last value.
+TEST(StateTable, ManyKeysMergeInFirstSeenOrder) {
+  std::string datagram = "alt=1|";
+  for (int i = 0; datagram.size() < 4000; ++i) datagram += "k" + std::to_string(i) + "=" + std::to_string(i) + "|";
+  datagram += "k7=x|alt=2";
+  const auto d = parse_datagram(datagram);
+  ASSERT_FALSE(d.error);
+  ASSERT_GT(d.batch.size(), 400u);
+  EXPECT_EQ(d.batch[0], (std::pair<std::string, StateValue>("alt", Real(2))));
+  EXPECT_EQ(d.batch[8], (std::pair<std::string, StateValue>("k7", Text("x"))));
+  EXPECT_EQ(d.batch.back().first, "k" + std::to_string(d.batch.size() - 2));
+}
+
 TEST(StateTable, BadDatagramsAreRefusedWhole) {
   EXPECT_TRUE(parse_datagram("alt=5|vor_name=\xff\xfe").error);
   EXPECT_TRUE(parse_datagram("vor_name=\xc0\xaf").error);         // overlong form
@@ -159,6 +174,7 @@ TEST(Listener, AppliesDatagramsAndSkipsBadOnes) {
     s = store.get_state();
   }
   listener.stop();
+  plat::console_flush();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(s.num("alt"), 1234);
   EXPECT_EQ(s.value("LeftKnobMode"), Int(1));

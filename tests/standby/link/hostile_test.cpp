@@ -1,9 +1,13 @@
 // Hostile datagrams through the real decoder, parser and model, a frame drawn after each on
 // one persistent canvas as the program does: none may crash a frame or leave the canvas
-// unable to draw the next one.
+// unable to draw the next one, and each has the outcome the instrument promises.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "standby/layout/layout.hpp"
@@ -57,6 +61,76 @@ TEST_F(Hostile, DatagramsNeverStopTheInstrument) {
     EXPECT_EQ(cairo_status(canvas_.cr()), CAIRO_STATUS_SUCCESS) << row.substr(0, 60);
   }
 }
+
+
+// Values the instrument must not take as they come: held to its own range, refused as its
+// own bookkeeping, or dropped whole. After each, ordinary data shows on an undimmed page.
+struct HostileCase {
+  const char* what;
+  std::string datagram;
+  std::function<void(const Ostra&)> expect;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.what; }
+
+std::string nested(int depth) {
+  return R"({"vspeeds":)" + std::string(depth, '[') + std::string(depth, ']') + ",\"ias\":77}";
+}
+
+const HostileCase CASES[] = {
+    {"backlight below the knob's range is held at 10", R"({"backlight":0})",
+     [](const Ostra& m) { EXPECT_EQ(m.backlight, BACKLIGHT_MIN); }},
+    {"negative backlight", R"({"backlight":-50})", [](const Ostra& m) { EXPECT_EQ(m.backlight, BACKLIGHT_MIN); }},
+    {"backlight above the range", R"({"backlight":1e300})", [](const Ostra& m) { EXPECT_EQ(m.backlight, 100); }},
+    {"the boot timer is the instrument's own", R"({"booting":true,"boot_t":-1e300})",
+     [](const Ostra& m) {
+       EXPECT_FALSE(m.booting);
+       EXPECT_EQ(m.boot_t, 0.0);
+     }},
+    {"power state and connection latch are the instrument's own",
+     R"({"power_on":false,"_manual_off":true,"connected":false,"_page_overridden":true})",
+     [](const Ostra& m) {
+       EXPECT_TRUE(m.power_on);
+       EXPECT_FALSE(m._manual_off);
+       EXPECT_TRUE(m.connected);
+       EXPECT_FALSE(m._page_overridden);
+     }},
+    {"filters are the instrument's own", R"({"_ias_smooth":1e308,"_ias_trend":-1e308,"_alt_trend":1e308})",
+     [](const Ostra& m) {
+       EXPECT_LT(std::abs(m._ias_trend), 1e6);
+       EXPECT_LT(std::abs(m._alt_trend), 1e6);
+       EXPECT_LT(m._ias_smooth.value_or(0), 1e6);
+     }},
+    {"the power flag still works", "PWR=0", [](const Ostra& m) { EXPECT_FALSE(m.power_on); }},
+    {"nesting too deep: dropped whole", nested(MAX_JSON_DEPTH + 1), [](const Ostra& m) { EXPECT_EQ(m.ias, 0.0); }},
+    {"a hundred thousand levels: dropped whole", nested(100000), [](const Ostra& m) { EXPECT_EQ(m.ias, 0.0); }},
+    {"nesting within the bound is taken", nested(MAX_JSON_DEPTH - 1), [](const Ostra& m) { EXPECT_EQ(m.ias, 77.0); }},
+};
+
+class HostileOutcome : public Hostile, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileOutcome, ThenOrdinaryDataShowsUndimmed) {
+  const HostileCase& c = GetParam();
+  feed("PAGE=PFD");
+  feed(c.datagram);
+  c.expect(m());
+  m().page = "HSI";
+  m().draw(canvas_);
+
+  feed("PWR=1;PITCH=0;ROLL=0;IAS=100;ALT=1000;HDG=90;PAGE=PFD");
+  const Color sky = canvas_.pixel(static_cast<int>(SF(ADI_CX)) + 20, static_cast<int>(SF(ADI_CY - 60)));
+  // Dimmed no further than the knob's own setting allows.
+  EXPECT_GE(sky.b, SKY.b * 8 / 10 * m().backlight / 100) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
+  EXPECT_GT(sky.b, sky.r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Standby, HostileOutcome, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           std::string n;
+                           for (const char* p = info.param.what; *p; ++p)
+                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return std::to_string(info.index) + "_" + n;
+                         });
 
 }  // namespace
 }  // namespace ostra

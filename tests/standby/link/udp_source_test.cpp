@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console.hpp"
 #include "platform/udp.hpp"
 
 namespace ostra {
@@ -130,6 +131,26 @@ TEST(UdpSourceMerge, LaterFieldsWinAndCommandsAccumulate) {
   EXPECT_EQ(src.take(), Value::object());
 }
 
+// A flood of knob words between two frames: the first MAX_CMDS_PER_TAKE are kept, the rest
+// dropped with one console line; the next frame takes words again.
+TEST(UdpSourceMerge, CommandWordsPerFrameAreBounded) {
+  UDPSource src("127.0.0.1", 0);
+  Value words = Value::array();
+  for (int i = 0; i < 100; ++i) words.push_back("encoderright");
+  testing::internal::CaptureStdout();
+  src.merge(_parse(Value{{"cmd", words}}.dump()));
+  src.merge(_parse("CMD=encoderleft;IAS=90"));
+  plat::console_flush();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const Value got = src.take();
+  ASSERT_EQ(got["_cmds"].size(), MAX_CMDS_PER_TAKE);
+  EXPECT_EQ(got["ias"], 90.0);   // fields still arrive
+  EXPECT_EQ(out, "[Ostra] UDP: 68 command words dropped (more than 32 in one frame)\n"
+                 "[Ostra] UDP: 1 command words dropped (more than 32 in one frame)\n");
+  src.merge(_parse("CMD=encoderpress"));
+  EXPECT_EQ(src.take()["_cmds"], Value::array({"encoderpress"}));
+}
+
 // Polls until done() or a generous deadline; the deadline guards against hangs only.
 bool wait_for(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -181,6 +202,29 @@ TEST(UdpSourceLoopback, ReceivesDatagramsAndStops) {
   EXPECT_TRUE(wait_for([&] { return !src.listening(); }));
 }
 
+// A datagram over the limit is dropped whole, never applied in part, and said once.
+TEST(UdpSourceLoopback, OverlongDatagramIsDroppedWhole) {
+  const uint16_t port = free_port();
+  UDPSource src("127.0.0.1", port);
+  ASSERT_TRUE(src.start());
+  plat::UdpSocket tx;
+  std::string cut = "IAS=88;" + std::string(MAX_DATAGRAM - 10, ' ') + "ALT=12345";   // cut inside ALT
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(tx.send_to("127.0.0.1", port, cut));
+  ASSERT_TRUE(tx.send_to("127.0.0.1", port, "PITCH=3"));
+  Value all = Value::object();
+  const bool seen = wait_for([&] {
+    all.update(src.take());
+    return all.contains("pitch");
+  });
+  src.stop();
+  plat::console_flush();
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(all, obj({{"pitch", 3.0}}));
+  EXPECT_EQ(out, "[Ostra] UDP: datagram of " + std::to_string(cut.size()) + " bytes dropped (longer than 4096)\n");
+}
+
 TEST(UdpSourceLoopback, BindFailureIsReportedAndEndsTheThread) {
   // Neither address can be bound here; binding sends nothing on any network.
   const std::vector<std::pair<std::string, int>> cases = {{"203.0.113.1", 0},
@@ -189,7 +233,7 @@ TEST(UdpSourceLoopback, BindFailureIsReportedAndEndsTheThread) {
     SCOPED_TRACE(ip + ":" + std::to_string(port));
     testing::internal::CaptureStdout();
     UDPSource src(ip, port);
-    src.start();
+    EXPECT_FALSE(src.start());
     const bool ended = wait_for([&] { return !src.listening(); });
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(ended);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -188,6 +190,43 @@ TEST_F(ModelTest, ConfigThatIsMissingCorruptOrNotAnObjectKeepsDefaults) {
   std::filesystem::remove(config_file());
   make_model();
   EXPECT_EQ(m().page, "HSI");
+}
+
+// Files no unit ever writes: too deep, far too large, or no regular file at all (a FIFO
+// would block the start for good). Each leaves the defaults; only the size is reported.
+TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
+  const std::string deep = "{\"page\": \"PFD\", \"x\": " + std::string(10000, '[') + std::string(10000, ']') + "}";
+  const std::string large = "{\"page\": \"PFD\", \"x\": \"" + std::string(MAX_CONFIG_BYTES, 'x') + "\"}";
+  const std::pair<const std::string&, bool> cases[] = {{deep, false}, {large, true}};
+  for (const auto& [text, reported] : cases) {
+    write_file(config_file(), text);
+    ::testing::internal::CaptureStdout();
+    make_model();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m().page, "HSI");
+    EXPECT_EQ(out.find("[Ostra] config file ignored: ") == 0, reported) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), reported ? 1 : 0);
+  }
+  std::filesystem::remove(config_file());
+  ASSERT_EQ(::mkfifo(config_file().c_str(), 0600), 0);
+  make_model();   // a blocking open would hang here
+  EXPECT_EQ(m().page, "HSI");
+  std::filesystem::remove(config_file());
+  std::filesystem::create_directory(config_file());
+  make_model();
+  EXPECT_EQ(m().page, "HSI");
+}
+
+// A temporary file left by a crash between writing and renaming is replaced by the next
+// save, so at most one is ever left.
+TEST_F(ModelTest, SaveUsesOneFixedTemporaryName) {
+  auto tmp = config_file();
+  tmp += ".tmp";
+  write_file(tmp, "left by a crash");
+  m().brg1 = "GPS1";
+  ASSERT_TRUE(m()._save_config());
+  EXPECT_FALSE(std::filesystem::exists(tmp));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
 TEST_F(ModelTest, FailedSaveSaysSoAndKeepsValues) {

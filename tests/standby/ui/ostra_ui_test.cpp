@@ -193,8 +193,8 @@ const Case CASES[] = {
     {"monitor select requests the picker and stays", nullptr,
      join({TO_SETUP, times(4, "R"), {"P"}}), UIMode::SETUP, 4, 1, {{"MODE", "MENU"}},
      [](Ostra& m) { EXPECT_TRUE(m.mouse_select); }},
-    {"option steps without wrapping, saved each turn", nullptr,
-     join({TO_SETUP, {"P", "R", "R", "R"}}), UIMode::SETUP_EDIT, 0, 1, {{"MODE", "MENU"}},
+    {"option steps without wrapping, saved by the next frame", nullptr,
+     join({TO_SETUP, {"P", "R", "R", "R", 0.0}}), UIMode::SETUP_EDIT, 0, 1, {{"MODE", "MENU"}},
      [](Ostra& m) {
        EXPECT_EQ(m.brg1, "VLOC1");
        std::ifstream in(m._config_path());
@@ -202,12 +202,22 @@ const Case CASES[] = {
        EXPECT_EQ(nlohmann::json::parse(in).value("brg1", ""), "VLOC1");
      }},
     {"unchanged option at its limit is saved again", nullptr,
-     join({TO_SETUP, {"P", "L", Poke([](Ostra& m) { std::filesystem::remove(m._config_path()); }),
+     join({TO_SETUP, {"P", "L", 0.0, Poke([](Ostra& m) { std::filesystem::remove(m._config_path()); }),
                       "L"}}),
      UIMode::SETUP_EDIT, 0, 1, {{"MODE", "MENU"}},
      [](Ostra& m) {
        EXPECT_EQ(m.brg1, "None");
        EXPECT_TRUE(std::filesystem::exists(m._config_path()));
+     }},
+    {"a frame's steps write the file once, the later ones with the next frame", nullptr,
+     join({TO_SETUP,
+           {"P", 0.0, "R", Poke([](Ostra& m) { std::filesystem::remove(m._config_path()); }), "R", "R",
+            Poke([](Ostra& m) { EXPECT_FALSE(std::filesystem::exists(m._config_path())); }), 0.0}}),
+     UIMode::SETUP_EDIT, 0, 1, {{"MODE", "MENU"}},
+     [](Ostra& m) {
+       std::ifstream in(m._config_path());
+       ASSERT_TRUE(in.good());
+       EXPECT_EQ(nlohmann::json::parse(in).value("brg1", ""), m.brg1);
      }},
     {"press leaves the option edit", nullptr, join({TO_SETUP, {"R", "P", "R", "P"}}),
      UIMode::SETUP, 1, 1, {{"MODE", "MENU"}}, [](Ostra& m) { EXPECT_EQ(m.brg2, "GPS2"); }},
@@ -217,7 +227,7 @@ const Case CASES[] = {
     {"unknown option counts as the first (left)", [](Ostra& m) { m.baro_units = "inHg"; },
      join({TO_SETUP, {"R", "R", "P", "L"}}), UIMode::SETUP_EDIT, 2, 1, {{"MODE", "MENU"}},
      [](Ostra& m) { EXPECT_EQ(m.baro_units, "IN"); }},
-    {"baro units step to MB", nullptr, join({TO_SETUP, {"R", "R", "P", "R", "R", "R"}}),
+    {"baro units step to MB", nullptr, join({TO_SETUP, {"R", "R", "P", "R", "R", "R", 0.0}}),
      UIMode::SETUP_EDIT, 2, 1, {{"MODE", "MENU"}},
      [](Ostra& m) {
        EXPECT_EQ(m.baro_units, "MB");

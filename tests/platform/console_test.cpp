@@ -1,0 +1,101 @@
+// The console hand-off never blocks its caller, and the bad-input limiter shows a burst,
+// then counts.
+#include "platform/console.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace plat {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = LineLimiter::Clock;
+
+// One step at a time offset: a bad-input line (its text) or a tick without input; then
+// what must be printed at that step.
+struct Step {
+  std::chrono::milliseconds at;
+  std::variant<std::string, std::monostate> event;
+  std::vector<std::string> printed;
+};
+
+TEST(LineLimiter, BurstThenCountThenBurstAgainAfterQuiet) {
+  LineLimiter lim("[UDP] Error: ", "dropped datagrams", 3, 5s);
+  const std::monostate tick;
+  const Step steps[] = {
+      {0ms, "a", {"a"}},
+      {10ms, "b", {"b"}},
+      {20ms, "c", {"c"}},
+      {30ms, "d", {}},                                   // burst used up: counted
+      {2000ms, "e", {}},
+      {4000ms, tick, {}},                                // not yet a whole period
+      {5030ms, tick, {"[UDP] Error: 2 more dropped datagrams in the last 5 s"}},
+      {6000ms, "f", {}},                                 // the flood goes on: still counted
+      {9000ms, "g", {}},
+      {11000ms, "h", {"[UDP] Error: 2 more dropped datagrams in the last 5 s"}},
+      {17000ms, tick, {"[UDP] Error: 1 more dropped datagrams in the last 6 s"}},
+      {23000ms, "i", {"i"}},                             // quiet for a whole period
+      {23010ms, "j", {"j"}},
+  };
+  const auto t0 = Clock::now();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.at.count());
+    std::vector<std::string> got;
+    if (auto* text = std::get_if<std::string>(&s.event)) {
+      got = lim.line(*text, t0 + s.at);
+    } else if (auto l = lim.tick(t0 + s.at)) {
+      got.push_back(*l);
+    }
+    EXPECT_EQ(got, s.printed);
+  }
+}
+
+// Standard output on a pipe nobody reads: posting must still return at once (a blocking
+// post would hang this test), the lines that fit come out in order, and the rest are
+// counted in one line.
+TEST(Console, PostNeverWaitsForAStalledReader) {
+  std::fflush(stdout);
+  ASSERT_TRUE(console_flush());
+  const int saved = ::dup(1);
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ::dup2(p[1], 1);
+  ::close(p[1]);
+
+  const std::string pad(200, 'x');
+  constexpr int N = 3000;   // 600 kB: far more than a pipe holds
+  for (int i = 0; i < N; ++i) console_line("[T] " + std::to_string(i) + " " + pad);
+
+  std::string out;
+  std::thread reader([&] {
+    char buf[65536];
+    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  });
+  const bool flushed = console_flush(10s);
+  std::fflush(stdout);
+  ::dup2(saved, 1);   // the pipe's last writer goes away: the reader sees its end
+  ::close(saved);
+  reader.join();
+  ::close(p[0]);
+
+  ASSERT_TRUE(flushed);
+  EXPECT_EQ(out.rfind("[T] 0 " + pad + "\n[T] 1 ", 0), 0u);
+  const size_t note = out.find(" console lines lost while output was blocked\n");
+  ASSERT_NE(note, std::string::npos);
+  const size_t line_start = out.rfind('\n', note) + 1;
+  EXPECT_EQ(out.compare(line_start, 4, "[T] "), 0);
+  const long lost = std::stol(out.substr(line_start + 4, note - line_start - 4));
+  const long shown = static_cast<long>(std::count(out.begin(), out.end(), '\n')) - 1;
+  EXPECT_EQ(lost + shown, N);
+  EXPECT_GT(lost, 0);
+}
+
+}  // namespace
+}  // namespace plat
