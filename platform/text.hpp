@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ class Font {
   size_t cache_size() const { return cache_.size() + old_cache_.size(); }
   size_t cache_bytes() const { return bytes_ + old_bytes_; }
 
+  // The same face at another pixel size, opened from source() once and kept with this
+  // font; this font itself when px is its own size or the face cannot be reopened.
+  const Font& at_size(int px) const;
+
  private:
   struct Closer {
     void operator()(TTF_Font* f) const { if (f) TTF_CloseFont(f); }
@@ -75,6 +80,7 @@ class Font {
   mutable std::unordered_map<std::string, Image> cache_;
   mutable std::unordered_map<std::string, Image> old_cache_;
   mutable size_t bytes_ = 0, old_bytes_ = 0;
+  mutable std::map<int, std::unique_ptr<Font>> sizes_;
 };
 
 // Folder that holds the running executable (where run-time files sit beside it).

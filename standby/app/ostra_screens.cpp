@@ -23,15 +23,21 @@ void Ostra::_draw_splash(plat::Image& canvas) {
 
 void Ostra::_draw_att_fail(plat::Image& canvas, bool aligning) {
   canvas.fill(DKGREY);
+  // The tapes are drawn over this screen, so its texts must fit between them.
+  const int left = S(ATT_L), w = S(ATT_R) - left;
   if (aligning) {
-    blit_txt(canvas, f_small, "ATTITUDE ALIGNING", AMBER, {SF(ADI_CX), SF(ADI_CY - 9)});
-    blit_txt(canvas, f_small, "KEEP WINGS LEVEL", AMBER, {SF(ADI_CX), SF(ADI_CY + 9)});
+    const plat::Rect upper{left, S(ADI_CY - 18), w, S(18)}, lower{left, S(ADI_CY), w, S(18)};
+    blit_txt_fit(canvas, f_small, "ATTITUDE ALIGNING", AMBER, {SF(ADI_CX), SF(ADI_CY - 9)},
+                 plat::Anchor::Center, upper);
+    blit_txt_fit(canvas, f_small, "KEEP WINGS LEVEL", AMBER, {SF(ADI_CX), SF(ADI_CY + 9)},
+                 plat::Anchor::Center, lower);
     return;
   }
-  const double w = S(3);
-  canvas.line({SF(ADI_CX - 80), SF(50)}, {SF(ADI_CX + 80), SF(190)}, RED, w);
-  canvas.line({SF(ADI_CX + 80), SF(50)}, {SF(ADI_CX - 80), SF(190)}, RED, w);
-  blit_txt(canvas, f_big, "ATTITUDE FAIL", RED, {SF(ADI_CX), SF(ADI_CY)});
+  const double lw = S(3);
+  canvas.line({SF(ADI_CX - 80), SF(50)}, {SF(ADI_CX + 80), SF(190)}, RED, lw);
+  canvas.line({SF(ADI_CX + 80), SF(50)}, {SF(ADI_CX - 80), SF(190)}, RED, lw);
+  blit_txt_fit(canvas, f_big, "ATTITUDE FAIL", RED, {SF(ADI_CX), SF(ADI_CY)}, plat::Anchor::Center,
+               {left, S(ADI_CY - 20), w, S(40)});
 }
 
 void Ostra::_draw_backlight_dim(plat::Image& canvas) {

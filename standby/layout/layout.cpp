@@ -74,6 +74,12 @@ plat::Rect blit_txt(plat::Image& surf, const plat::Font& font, std::string_view 
                          anchor);
 }
 
+plat::Rect blit_txt_fit(plat::Image& surf, const plat::Font& font, std::string_view text, Color colour,
+                        plat::PointF pos, plat::Anchor anchor, plat::Rect box, bool fit_height) {
+  return plat::draw_text_fit(surf, font, text, colour, to_int(std::trunc(pos.x)), to_int(std::trunc(pos.y)),
+                             anchor, box, fit_height);
+}
+
 Color mix(Color c1, Color c2, double t) {
   t = t == t ? std::clamp(t, 0.0, 1.0) : 0.0;
   auto ch = [t](int a, int b) { return static_cast<int>(a + (b - a) * t); };

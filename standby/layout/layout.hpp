@@ -9,6 +9,7 @@
 
 #include "platform/canvas.hpp"
 #include "platform/text.hpp"
+#include "platform/text_fit.hpp"
 
 namespace ostra {
 
@@ -77,6 +78,11 @@ plat::Font load_font(double design_size);
 // pixels) and returns the rectangle.
 plat::Rect blit_txt(plat::Image& surf, const plat::Font& font, std::string_view text, Color colour,
                     plat::PointF pos, plat::Anchor anchor = plat::Anchor::Center);
+
+// blit_txt for a text that must stay inside `box`: shrunk to the box's width (and
+// height when fit_height) down to a legible floor, then clipped to it.
+plat::Rect blit_txt_fit(plat::Image& surf, const plat::Font& font, std::string_view text, Color colour,
+                        plat::PointF pos, plat::Anchor anchor, plat::Rect box, bool fit_height = false);
 
 // RGB blend: t clamped to 0..1, channels truncated toward zero; alpha dropped.
 Color mix(Color c1, Color c2, double t);

@@ -188,6 +188,7 @@ class Ostra {
   void _draw_alt_tape(plat::Image& canvas);
   void _draw_vsi(plat::Image& canvas);
   void _draw_sel_alt(plat::Image& canvas);
+  void _draw_vsi_pointer(plat::Image& canvas);
   void _draw_vdi(plat::Image& canvas);
   void _draw_cdi(plat::Image& canvas);
   void _draw_ball(plat::Image& canvas);

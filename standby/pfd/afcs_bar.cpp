@@ -2,7 +2,9 @@
 // it shows until the bridge sends annunciations.
 #include "standby/pfd/afcs_bar.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "standby/model/ostra.hpp"
 #include "standby/pfd/heading_tape.hpp"
@@ -54,6 +56,38 @@ Value Ostra::afcs(std::string_view f) const {
 namespace {
 std::string text_of(const Value& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 bool flag_of(const Value& v) { return v.is_boolean() && v.get<bool>(); }
+
+struct Piece {
+  std::string text;
+  Color colour;
+  int gap;  // space before the next piece
+};
+
+// Draws a row of mode texts from one edge of `box` (the left, or the right when
+// from_right), each after the previous one's far edge plus its gap. When the row is too
+// wide for its section every text gets a share of the box in proportion to its width and
+// is fitted into it, so no text crosses a separator or runs into its neighbour.
+void draw_row(plat::Image& canvas, const plat::Font& font, std::vector<Piece> row, plat::Rect box, bool from_right) {
+  std::erase_if(row, [](const Piece& p) { return p.text.empty(); });
+  if (row.empty()) return;
+  std::vector<int> widths;
+  int gaps = 0;
+  for (size_t i = 0; i < row.size(); ++i) {
+    widths.push_back(font.text_width(row[i].text));
+    if (i + 1 < row.size()) gaps += row[i].gap;
+  }
+  const std::vector<int> shares = plat::row_shares(widths, gaps, box.w);
+  const double cy = box.y + box.h / 2.0;
+  int x = from_right ? box.right() : box.x;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const Piece& p = row[i];
+    const int w = shares[i];
+    const plat::Rect slot{from_right ? x - w : x, box.y, w, box.h};
+    const plat::Rect r = blit_txt_fit(canvas, font, p.text, p.colour, {double(x), cy},
+                                      from_right ? plat::Anchor::MidRight : plat::Anchor::MidLeft, slot);
+    x = from_right ? std::max(r.x, slot.x) - p.gap : std::min(r.right(), slot.right()) + p.gap;
+  }
+}
 }  // namespace
 
 void Ostra::_draw_afcs_bar(plat::Image& canvas) {
@@ -66,25 +100,27 @@ void Ostra::_draw_afcs_bar(plat::Image& canvas) {
   const double rule_y = bh + lw / 2.0 - 0.5;
   canvas.line({0, rule_y}, {double(w), rule_y}, GREY, lw);
 
-  blit_txt(canvas, f_small, strip_trailing_digits(text_of(afcs("nav_src"))), WHITE, {double(S(3)), cy},
-           plat::Anchor::MidLeft);
-  double x = S(AFCS_NAV_W) + S(4);
-  const std::string lat_act = text_of(afcs("lat_active")), lat_arm = text_of(afcs("lat_armed"));
-  if (!lat_act.empty()) x = blit_txt(canvas, f_small, lat_act, GREEN, {x, cy}, plat::Anchor::MidLeft).right() + S(5);
-  if (!lat_arm.empty()) blit_txt(canvas, f_small, lat_arm, WHITE, {x, cy}, plat::Anchor::MidLeft);
+  // Each section's texts stay clear of the separators by the width of a separator and a
+  // margin: on exact 4:3 panels the sections are narrow.
+  const int pad = lw + S(2);
+  const int lat_x = S(AFCS_NAV_W) + S(4);
+  blit_txt_fit(canvas, f_small, strip_trailing_digits(text_of(afcs("nav_src"))), WHITE, {double(S(3)), cy},
+               plat::Anchor::MidLeft, {S(3), 0, lat_x - S(3) - S(2), bh});
+  draw_row(canvas, f_small,
+           {{text_of(afcs("lat_active")), GREEN, S(5)}, {text_of(afcs("lat_armed")), WHITE, 0}},
+           {lat_x, 0, x_ap - pad - lat_x, bh}, false);
 
   const bool ap = flag_of(afcs("ap_on")), fd = flag_of(afcs("fd_on"));
   if (ap || fd) {
     const Color c = ap_flash ? AMBER : ap ? GREEN : WHITE;
-    blit_txt(canvas, f_small, ap ? "AP" : "FD", c, {double((x_ap + x_vert) / 2), cy});
+    blit_txt_fit(canvas, f_small, ap ? "AP" : "FD", c, {double((x_ap + x_vert) / 2), cy}, plat::Anchor::Center,
+                 {x_ap + pad, 0, x_vert - x_ap - 2 * pad, bh});
   }
 
-  x = w - S(3);
-  const std::string armed = text_of(afcs("vert_armed")), active = text_of(afcs("vert_active"));
   const std::string ref = vert_ref_text(text_of(afcs("vert_ref")), sel_alt);
-  if (!armed.empty()) x = blit_txt(canvas, f_small, armed, WHITE, {x, cy}, plat::Anchor::MidRight).x - S(6);
-  if (!ref.empty()) x = blit_txt(canvas, f_small, ref, CYAN, {x, cy}, plat::Anchor::MidRight).x - S(5);
-  if (!active.empty()) blit_txt(canvas, f_small, active, GREEN, {x, cy}, plat::Anchor::MidRight);
+  draw_row(canvas, f_small,
+           {{text_of(afcs("vert_armed")), WHITE, S(6)}, {ref, CYAN, S(5)}, {text_of(afcs("vert_active")), GREEN, 0}},
+           {x_vert + pad, 0, w - S(3) - x_vert - pad, bh}, true);
 }
 
 }  // namespace ostra

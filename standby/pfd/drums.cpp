@@ -60,7 +60,10 @@ std::vector<DrumRow> asi_units_rows(double units_base, double off) {
 
 AltDrums alt_drums(double alt) {
   AltDrums d{};
-  const double a = clampf(alt, -9999, 99999);
+  // Beyond the last 20-foot cell below the limits every column would roll on into a
+  // carry the readout has no column for: 99,999 would read as 00,000 rolling in. The
+  // readout holds at the last whole reading instead.
+  const double a = clampf(alt, -ALT_READ_LIMIT_NEG, ALT_READ_LIMIT_POS);
   d.negative = a < 0;
   const double A = std::fabs(a);
   const double P = A / 20;

@@ -52,6 +52,10 @@ struct AltDrums {
   double thou_base, thou_off;
   double tenk_base, tenk_off;
 };
+// The readout stands still at these: the highest readings of the 20-foot drum that do not
+// carry past the ten-thousands (or, below zero, the thousands) column.
+inline constexpr double ALT_READ_LIMIT_POS = 99980;
+inline constexpr double ALT_READ_LIMIT_NEG = 9980;
 AltDrums alt_drums(double alt);
 // The 20-foot drum: "%02d" texts 20 feet apart.
 std::vector<DrumRow> alt_twenty_rows(double B, double o);

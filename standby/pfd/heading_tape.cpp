@@ -81,10 +81,6 @@ void Ostra::_draw_hdg_tape(plat::Image& canvas) {
     const double x = at(obs.value_or(crs));
     canvas.fill_rect({px(x - S(2)), tape.y + S(1), S(4), S(7)}, nav_colour(nav_src));
   }
-  const double tx = at(trk);
-  const std::array<plat::PointF, 3> track{
-      {{tx, bottom - S(2)}, {tx - S(4), bottom - S(8)}, {tx + S(4), bottom - S(8)}}};
-  canvas.polygon(track, MAGENTA);
   if (sel_hdg) {
     const auto bug = hdg_bug_poly(at(*sel_hdg), bottom);
     const Color c = hdg_up ? CYAN : MAGENTA;
@@ -100,6 +96,15 @@ void Ostra::_draw_hdg_tape(plat::Image& canvas) {
   canvas.polygon(outline, BLACK);
   canvas.polygon_outline(outline, WHITE, thin());
   blit_txt(canvas, f_hdg, hdg_box_text(h), WHITE, {box.x + box.w / 2.0, box.y + box.h / 2.0 + HDG_TXT_NUDGE});
+
+  // The track pointer lies where the box's pointer does whenever track is within about a
+  // degree of the displayed direction (always in track mode), so it goes on top.
+  const double tx = at(trk);
+  const std::array<plat::PointF, 3> track{
+      {{tx, bottom - S(2)}, {tx - S(4), bottom - S(8)}, {tx + S(4), bottom - S(8)}}};
+  canvas.push_clip(tape);
+  canvas.polygon(track, MAGENTA);
+  canvas.pop_clip();
 }
 
 }  // namespace ostra

@@ -53,8 +53,14 @@ void Ostra::_draw_footer(plat::Image& canvas) {
   const double c = box.y + box.h / 2.0, right = box.right();
   blit_txt(canvas, f_tiny, "GS", GREY, {double(box.x + S(4)), c}, plat::Anchor::MidLeft);
   blit_txt(canvas, f_med, int_text(round_even(gs)), MAGENTA, {right - S(12), c}, plat::Anchor::MidRight);
-  blit_txt(canvas, f_micro, "K", MAGENTA, {right - S(3), c + S(2)}, plat::Anchor::BottomRight);
-  blit_txt(canvas, f_micro, "T", MAGENTA, {right - S(3), c - S(2)}, plat::Anchor::TopRight);
+  // "K" over "T", placed by their visible letters: by their line boxes they overlap.
+  const int mid = static_cast<int>(c), x = px(right - S(3)), lw = thin();
+  const plat::Rect k_box{x - S(8), box.y + lw, S(8), mid - box.y - lw};
+  const plat::Rect t_box{x - S(8), mid + 1, S(8), box.bottom() - lw - mid - 1};
+  const plat::Rect k_ink = plat::ink_rect(f_micro.render("K", MAGENTA), 0, 0);
+  const plat::Rect t_ink = plat::ink_rect(f_micro.render("T", MAGENTA), 0, 0);
+  blit_txt_fit(canvas, f_micro, "K", MAGENTA, {double(x), double(mid - k_ink.bottom())}, plat::Anchor::TopRight, k_box);
+  blit_txt_fit(canvas, f_micro, "T", MAGENTA, {double(x), double(mid + 1 - t_ink.y)}, plat::Anchor::TopRight, t_box);
   if (messages.empty()) return;
   const plat::Rect flag{S(77), S(209), S(18), S(18)};
   canvas.fill_rect(flag, BLACK);

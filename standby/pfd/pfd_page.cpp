@@ -21,6 +21,7 @@ void Ostra::_draw_pfd_page(plat::Image& canvas) {
   _draw_alt_tape(canvas);
   _draw_vsi(canvas);
   _draw_sel_alt(canvas);
+  _draw_vsi_pointer(canvas);  // over the selected altitude box in a steep climb
   _draw_vdi(canvas);
   _draw_cdi(canvas);
   _draw_ball(canvas);

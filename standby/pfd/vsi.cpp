@@ -49,19 +49,25 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
       blit_txt(canvas, f_vsi, std::to_string(t.label), WHITE, {double(right - len - S(2)), y},
                plat::Anchor::MidRight);
   }
-  if (air_valid) {
-    const double y = shown ? vsi_row(vsi, cy) : cy;
-    const double aw = S(VSI_ARROW_W), ah = S(VSI_ARROW_H), ax = left + S(VSI_ARROW_X), o = S(1);
-    const std::array<plat::PointF, 3> shadow{{{ax - o, y - ah - o}, {ax - o, y + ah + o}, {ax + aw + o, y}}};
-    const std::array<plat::PointF, 3> arrow{{{ax, y - ah}, {ax, y + ah}, {ax + aw, y}}};
-    canvas.polygon(shadow, BLACK);
-    canvas.polygon(arrow, WHITE);
-  }
   if (vs_ref) {
     const double y = vsi_row(*vs_ref, cy);
     const std::array<plat::PointF, 3> ref{{{double(right - S(6)), y}, {double(right), y - S(4)}, {double(right), y + S(4)}}};
     canvas.polygon(ref, CYAN);
   }
+}
+
+// Drawn after the selected altitude box, which covers the top of the scale: in a climb
+// of more than about 1,000 fpm the pointer would otherwise be hidden under it.
+void Ostra::_draw_vsi_pointer(plat::Image& canvas) {
+  if (!air_valid) return;
+  const plat::Rect rect = vsi_rect();
+  const int cy = rect.centery();
+  const double y = std::fabs(vsi) >= VSI_MIN_SHOWN ? vsi_row(vsi, cy) : cy;
+  const double aw = S(VSI_ARROW_W), ah = S(VSI_ARROW_H), ax = rect.x + S(VSI_ARROW_X), o = S(1);
+  const std::array<plat::PointF, 3> shadow{{{ax - o, y - ah - o}, {ax - o, y + ah + o}, {ax + aw + o, y}}};
+  const std::array<plat::PointF, 3> arrow{{{ax, y - ah}, {ax, y + ah}, {ax + aw, y}}};
+  canvas.polygon(shadow, BLACK);
+  canvas.polygon(arrow, WHITE);
 }
 
 }  // namespace ostra

@@ -41,6 +41,9 @@ int setup_first_row(int cursor);         // the first of the five visible setup 
 plat::Rect setup_row(int n, int canvas_w);
 plat::Rect backlight_box(int canvas_w, int canvas_h);
 int messages_first(int cursor, int count);
+// Row k of the messages page, for a font whose line is font_h high; its text is fitted
+// to the row's width, since a line of 44 capitals is wider than the canvas.
+plat::Rect message_line(int k, int canvas_w, int font_h);
 // The first n characters (code points) of UTF-8 text, never splitting one.
 std::string first_chars(std::string_view text, size_t n);
 }  // namespace ui_geom

@@ -75,6 +75,12 @@ int messages_first(int cursor, int count) {
   return std::clamp(cursor - (MSG_VIS - 1), 0, std::max(0, count - MSG_VIS));
 }
 
+plat::Rect message_line(int k, int canvas_w, int font_h) {
+  // A line of f_small is taller than S(15): one line apart at least, the lines do not touch.
+  const int pitch = std::max(S(15), font_h);
+  return {S(5), S(28) + k * pitch, canvas_w - S(10), pitch};
+}
+
 std::string first_chars(std::string_view text, size_t n) {
   size_t i = 0;
   for (size_t kept = 0; i < text.size() && kept < n; ++kept) {
@@ -178,7 +184,8 @@ void OstraUI::_draw_setup(plat::Image& canvas) {
     canvas.fill_rect(box, editing ? CYAN : TILE_FILL);
     outline(canvas, box, selected);
     if (!sr.field) {
-      blit_txt(canvas, f_small(), "press, then click a screen", CYAN, centre(box));
+      const plat::Rect inner{box.x + S(3), box.y, box.w - S(6), box.h};
+      blit_txt_fit(canvas, f_small(), "press, then click a screen", CYAN, centre(box), plat::Anchor::Center, inner);
     } else {
       blit_txt(canvas, f_med(), _setup_value(sr), editing ? BLACK : CYAN, centre(box));
     }
@@ -206,7 +213,8 @@ void OstraUI::_draw_messages(plat::Image& canvas) {
   const int first = messages_first(cursor, n);
   for (int k = 0; k < MSG_VIS && first + k < n; ++k) {
     const std::string text = first_chars(m_.messages[first + k], MSG_CHARS);
-    blit_txt(canvas, f_small(), text, WHITE, {double(S(5)), double(S(28) + k * S(15))}, plat::Anchor::TopLeft);
+    const plat::Rect line = message_line(k, canvas.width(), f_small().height());
+    blit_txt_fit(canvas, f_small(), text, WHITE, {double(line.x), double(line.y)}, plat::Anchor::TopLeft, line);
   }
   blit_txt(canvas, f_tiny(), "Press to return", GREY, {canvas.width() / 2.0, double(canvas.height() - S(6))},
            plat::Anchor::MidBottom);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "standby/layout/layout.hpp"
@@ -251,23 +252,34 @@ TEST_P(PfdRender, HeadingBugFilledAndHollow) {
 
 TEST_P(PfdRender, AfcsBarShowsTheDemonstrationSet) {
   m().sel_alt = 5500;
+  std::map<std::string, plat::FittedText> seen;
+  plat::set_fit_observer([&](const plat::FittedText& t) { seen[t.text] = t; });
   draw();
+  plat::set_fit_observer(nullptr);
   const double cy = S(19) / 2.0;
   const int w = canvas.width();
-  expect_text(m().f_small, "GPS", WHITE, {double(S(3)), cy}, Anchor::MidLeft);
-  const double x0 = S(58) + S(4);
-  expect_text(m().f_small, "HDG", GREEN, {x0, cy}, Anchor::MidLeft);
-  const double x1 = x0 + m().f_small.render("HDG", GREEN).width() + S(5);
-  expect_text(m().f_small, "LOC", WHITE, {x1, cy}, Anchor::MidLeft);
   const int x_ap = static_cast<int>(w * 0.4), x_vert = static_cast<int>(w / 2.0 + SF(15));
-  expect_text(m().f_small, "AP", GREEN, {double((x_ap + x_vert) / 2), cy}, Anchor::Center);
   EXPECT_EQ(canvas.pixel(x_ap, S(2)), GREY);
-  double x = w - S(3);
-  expect_text(m().f_small, "ALTS", WHITE, {x, cy}, Anchor::MidRight);
-  x -= m().f_small.render("ALTS", WHITE).width() + S(6);
-  expect_text(m().f_small, "5500FT", CYAN, {x, cy}, Anchor::MidRight);
-  x -= m().f_small.render("5500FT", CYAN).width() + S(5);
-  expect_text(m().f_small, "ALT", GREEN, {x, cy}, Anchor::MidRight);
+  // Each text in its colour where it was placed, at the size it was fitted to.
+  const std::pair<const char*, Color> texts[] = {{"GPS", WHITE}, {"HDG", GREEN},   {"LOC", WHITE}, {"AP", GREEN},
+                                                 {"ALTS", WHITE}, {"5500FT", CYAN}, {"ALT", GREEN}};
+  for (const auto& [text, colour] : texts) {
+    ASSERT_TRUE(seen.contains(text)) << text;
+    const plat::FittedText& t = seen[text];
+    expect_text(plat::fit_font(m().f_small, text, t.box.w), text, colour, {double(t.line.x), double(t.line.y)},
+                Anchor::TopLeft);
+  }
+  // Lateral modes from the left after the source, vertical ones from the right, each
+  // section clear of its separators.
+  EXPECT_EQ(seen["GPS"].line.x, S(3));
+  EXPECT_EQ(seen["HDG"].line.x, S(58) + S(4));
+  EXPECT_GE(seen["LOC"].line.x, seen["HDG"].line.right() + S(5));
+  EXPECT_LT(seen["LOC"].line.right(), x_ap);
+  EXPECT_NEAR(seen["AP"].line.centerx(), (x_ap + x_vert) / 2, 1);
+  EXPECT_EQ(seen["ALTS"].line.right(), w - S(3));
+  EXPECT_LE(seen["5500FT"].line.right(), seen["ALTS"].line.x - S(6));
+  EXPECT_LE(seen["ALT"].line.right(), seen["5500FT"].line.x - S(5));
+  EXPECT_GT(seen["ALT"].line.x, x_vert);
   // The first annunciation from the bridge ends the demonstration.
   m().update(0, Value::parse(R"({"nav_src": "VLOC1"})"));
   draw();

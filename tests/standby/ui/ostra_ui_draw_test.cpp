@@ -162,8 +162,9 @@ TEST_F(UIDraw, MessagesPageFromItsMenuItem) {
   ASSERT_EQ(m().ui().mode, UIMode::MSG);
   auto f = frame().copy();
   auto row = [&](const plat::Image& img, int k, const std::string& text) {
-    return text_at(img, m().f_small, text, WHITE, {double(S(5)), double(S(28) + k * S(15))}, Anchor::TopLeft,
-                   PAGE_BG);
+    const plat::Rect line = message_line(k, OSTRA_W, m().f_small.height());
+    return text_at(img, plat::fit_font(m().f_small, text, line.w), text, WHITE, {double(line.x), double(line.y)},
+                   Anchor::TopLeft, PAGE_BG);
   };
   EXPECT_TRUE(text_at(f, m().f_med, "Messages", WHITE, {OSTRA_W / 2.0, double(S(22) / 2)}, Anchor::Center,
                       Color(40, 44, 50)));
