@@ -45,6 +45,22 @@ void LoopTimers::advance(const State& s, double dt) {
   last_ias_ = s.num("current_ias");
 }
 
+FrameInputs FrameInputs::of(const State& s, const LoopTimers& t) {
+  FrameInputs in;
+  if (s.whole("power_mode") == 0) {
+    in.off = true;
+    return in;
+  }
+  in.values = s.values();
+  if (t.boot_timer < BOOT_END_S) in.boot_time = t.boot_timer;
+  in.left_knob_lit = t.left_knob_mode_timer > 0;
+  in.right_knob_lit = t.right_knob_mode_timer > 0;
+  in.baro_lit = t.baro_timer > 0;
+  in.prev_alt = t.prev_alt;
+  in.prev_ias = t.prev_ias;
+  return in;
+}
+
 void compose_instruments(Frame& f) {
   for (const auto& step : composition()) {
     if (step.draw && step.condition(f)) step.draw(f);
