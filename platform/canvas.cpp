@@ -117,6 +117,24 @@ Image::Image(int w, int h) : w_(std::max(0, w)), h_(std::max(0, h)) {
   cr_ = new_context(surface_);
 }
 
+Image::Image(cairo_surface_t* adopted) {
+  if (cairo_surface_status(adopted) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(adopted);
+    adopted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+  }
+  surface_ = adopted;
+  w_ = cairo_image_surface_get_width(surface_);
+  h_ = cairo_image_surface_get_height(surface_);
+  cr_ = cairo_create(surface_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+}
+
+Image Image::wrap(uint8_t* pixels, int w, int h, int stride) {
+  if (!pixels || w <= 0 || h <= 0 || stride < w * 4) return Image();
+  return Image(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h, stride));
+}
+
 Image::Image(Image&& o) noexcept
     : w_(std::exchange(o.w_, 0)), h_(std::exchange(o.h_, 0)),
       surface_(std::exchange(o.surface_, nullptr)), cr_(std::exchange(o.cr_, nullptr)),

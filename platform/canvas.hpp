@@ -78,6 +78,10 @@ class Image {
   Image& operator=(const Image&) = delete;
   ~Image();
   Image copy() const;         // a deep copy of the pixels (copies are explicit)
+  // Draws straight into w x h pixels owned elsewhere (a window's own surface): rows of
+  // `stride` bytes, one native-endian 32-bit word a pixel as in data(). The memory must
+  // outlive the image. Empty when Cairo refuses the memory.
+  static Image wrap(uint8_t* pixels, int w, int h, int stride);
 
   int width() const { return w_; }
   int height() const { return h_; }
@@ -151,6 +155,7 @@ class Image {
   void set_antialias(bool on);
 
  private:
+  explicit Image(cairo_surface_t* adopted);
   void set_source(Color c) const;
   void begin_shape() const;   // resets operator, fill rule, caps and anti-aliasing
   // Whether the context can draw. Cairo's error state is sticky: one bad transform (say a

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace plat {
@@ -43,48 +44,45 @@ Window::Window(const WindowOptions& opts) {
     err_ = std::string("SDL_CreateWindow: ") + SDL_GetError();
     return;
   }
-  // Read when textures are created: stretched presents filter bilinearly.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  // No vsync: FramePacer sets the rate, and a blocked present would distort it.
-  // Without a display there is no GPU either: Mesa's software GL would compile shaders
-  // and run worker threads for what is one texture copy, so plain software rendering is
-  // cheaper there. SDL_RENDER_DRIVER in the environment still wins.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool headless = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-  if (headless) {
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    // The software renderer draws into the window surface, which SDL would otherwise
-    // emulate with a GL texture: keep that in plain memory too.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  }
-  renderer_ = SDL_CreateRenderer(window_, -1, headless ? 0 : SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    err_ = std::string("SDL_CreateRenderer: ") + SDL_GetError();
+  // Without this SDL would back the window surface with a GL texture where it can, which
+  // on a machine without a GPU means Mesa's software rasteriser and its worker threads.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  if (!SDL_GetWindowSurface(window_)) {
+    err_ = std::string("SDL_GetWindowSurface: ") + SDL_GetError();
     return;
   }
+  SDL_AddEventWatch(watch_events, this);
   if (opts.hide_cursor) SDL_ShowCursor(SDL_DISABLE);
 }
 
 Window::~Window() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_) {
+    SDL_DelEventWatch(watch_events, this);
+    SDL_DestroyWindow(window_);
+  }
+}
+
+int SDLCALL Window::watch_events(void* self, SDL_Event* ev) {
+  auto* w = static_cast<Window*>(self);
+  // The server keeps no copy of an obscured window: an exposure must be answered with
+  // the whole picture, even when the next frame is unchanged.
+  if (ev->type == SDL_WINDOWEVENT && ev->window.windowID == w->id() &&
+      (ev->window.event == SDL_WINDOWEVENT_EXPOSED || ev->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+    w->lost_ = true;
+  return 0;
 }
 
 uint32_t Window::id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
 int Window::width() const {
   int w = 0, h = 0;
-  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) return w;
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
   return w;
 }
 
 int Window::height() const {
   int w = 0, h = 0;
-  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) return h;
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  if (window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
   return h;
 }
 
@@ -100,39 +98,183 @@ void Window::resize(int w, int h) {
   if (window_) SDL_SetWindowSize(window_, w, h);
 }
 
-void Window::present(const Image& canvas, int x, int y, int draw_w, int draw_h) {
-  if (!ok()) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (!canvas.empty() && draw_w > 0 && draw_h > 0) {
-    if (!texture_ || tex_w_ != canvas.width() || tex_h_ != canvas.height()) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   canvas.width(), canvas.height());
-      tex_w_ = texture_ ? canvas.width() : 0;
-      tex_h_ = texture_ ? canvas.height() : 0;
-      if (!texture_) err_ = std::string("SDL_CreateTexture: ") + SDL_GetError();
-      // Copy, not blend: a translucent canvas pixel shows its premultiplied colour, which
-      // is exactly that pixel composited over the black background.
-      if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+SDL_Surface* Window::surface() {
+  if (!ok()) return nullptr;
+  // Cheap while the window keeps its size; after a resize SDL makes a new surface.
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (s != shown_surface_) lost_ = true;
+  return s;
+}
+
+// Cairo's ARGB32 word with the alpha byte ignored: pixels copy and draw unconverted.
+bool Window::direct_format(const SDL_Surface* s) const {
+  const SDL_PixelFormat* f = s->format;
+  return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
+         f->Bmask == 0x000000ffu && f->Amask == 0 && s->pitch % 4 == 0;
+}
+
+bool Window::is_view(const Image& canvas, const SDL_Surface* s) const {
+  return !view_.empty() && &canvas == &view_ && view_surface_ == s;
+}
+
+bool Window::needs_redraw() const {
+  if (lost_ || !window_) return true;
+  return SDL_GetWindowSurface(window_) != shown_surface_;
+}
+
+Image& Window::canvas(int w, int h, int x, int y) {
+  SDL_Surface* s = surface();
+  const SDL_Rect want{x, y, w, h};
+  const bool fits = s && w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= s->w && y + h <= s->h;
+  if (fits && direct_format(s)) {
+    if (view_surface_ != s || !SDL_RectEquals(&view_rect_, &want) || view_.empty()) {
+      auto* origin = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
+      view_ = Image::wrap(origin, w, h, s->pitch);
+      view_surface_ = view_.empty() ? nullptr : s;
+      view_rect_ = want;
     }
-    // Cairo ARGB32 and SDL ARGB8888 are both one native-endian 32-bit word per pixel.
-    if (texture_ && SDL_UpdateTexture(texture_, nullptr, canvas.data(), canvas.stride()) == 0) {
-      const SDL_Rect dst{x, y, draw_w, draw_h};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    if (!view_.empty()) return view_;
+  }
+  view_ = Image();
+  view_surface_ = nullptr;
+  if (own_.width() != w || own_.height() != h) own_ = Image(w, h);
+  return own_;
+}
+
+SDL_Rect Window::copy_changed_rows(const Image& src, SDL_Surface* s, int x, int y) {
+  const uint8_t* from = src.data();
+  auto* to = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
+  const size_t row_bytes = static_cast<size_t>(src.width()) * 4;
+  int first = -1, last = -1;
+  for (int r = 0; r < src.height(); ++r) {
+    const uint8_t* a = from + static_cast<size_t>(r) * src.stride();
+    uint8_t* b = to + static_cast<size_t>(r) * s->pitch;
+    if (std::memcmp(a, b, row_bytes) == 0) continue;
+    std::memcpy(b, a, row_bytes);
+    if (first < 0) first = r;
+    last = r;
+  }
+  if (first < 0) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{x, y + first, src.width(), last - first + 1};
+}
+
+// Scaled or converted: Cairo scales into the window's own pixels where their format
+// allows, else into an image that SDL then converts.
+void Window::draw_into(const Image& src, SDL_Surface* s, const SDL_Rect& dst) {
+  Image staging;
+  Image target;
+  if (direct_format(s)) {
+    target = Image::wrap(static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch);
+  } else {
+    staging = Image(dst.w, dst.h);
+  }
+  Image& into = direct_format(s) ? target : staging;
+  if (into.empty()) return;
+  cairo_t* cr = into.cr();
+  cairo_save(cr);
+  if (direct_format(s)) cairo_translate(cr, dst.x, dst.y);
+  cairo_rectangle(cr, 0, 0, dst.w, dst.h);
+  cairo_clip(cr);
+  cairo_scale(cr, double(dst.w) / src.width(), double(dst.h) / src.height());
+  cairo_set_source_surface(cr, src.surface(), 0, 0);
+  cairo_pattern_t* pat = cairo_get_source(cr);
+  cairo_pattern_set_filter(pat, dst.w == src.width() && dst.h == src.height() ? CAIRO_FILTER_NEAREST
+                                                                              : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_flush(into.surface());
+  if (&into == &staging) {
+    SDL_Surface* tmp = SDL_CreateRGBSurfaceWithFormatFrom(staging.mutable_data(), staging.width(),
+                                                          staging.height(), 32, staging.stride(),
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!tmp) return;
+    SDL_SetSurfaceBlendMode(tmp, SDL_BLENDMODE_NONE);
+    SDL_Rect to = dst;
+    SDL_BlitSurface(tmp, nullptr, s, &to);
+    SDL_FreeSurface(tmp);
+  }
+}
+
+// Black everywhere but dst, which a view may already hold the new frame in.
+void Window::fill_around(SDL_Surface* s, const SDL_Rect& dst) {
+  const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+  if (dst.w <= 0 || dst.h <= 0) {
+    SDL_FillRect(s, nullptr, black);
+    return;
+  }
+  const SDL_Rect bands[] = {
+      {0, 0, s->w, dst.y},                                    // above
+      {0, dst.y + dst.h, s->w, s->h - (dst.y + dst.h)},       // below
+      {0, dst.y, dst.x, dst.h},                               // left
+      {dst.x + dst.w, dst.y, s->w - (dst.x + dst.w), dst.h},  // right
+  };
+  for (const SDL_Rect& b : bands) {
+    if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, black);
+  }
+}
+
+bool Window::present(const Image& canvas, int x, int y, int draw_w, int draw_h) {
+  SDL_Surface* s = surface();
+  if (!s) return false;
+  const bool shown = !canvas.empty() && draw_w > 0 && draw_h > 0;
+  const SDL_Rect dst = shown ? SDL_Rect{x, y, draw_w, draw_h} : SDL_Rect{0, 0, 0, 0};
+  if (!SDL_RectEquals(&dst, &shown_rect_)) lost_ = true;
+  const bool whole = lost_;
+  if (&canvas == &view_ && view_surface_ != s) {
+    // The window got new pixels since canvas(): the old ones are gone, and so is the frame.
+    lost_ = true;
+    return false;
+  }
+  if (whole) {
+    fill_around(s, dst);
+    scaled_src_ = Image();
+  }
+  SDL_Rect changed{0, 0, 0, 0};
+  const bool unscaled = shown && draw_w == canvas.width() && draw_h == canvas.height();
+  const bool inside = shown && x >= 0 && y >= 0 && x + draw_w <= s->w && y + draw_h <= s->h;
+  if (!shown) {
+    // Nothing but the black fill.
+  } else if (is_view(canvas, s)) {
+    // Drawn in place. A view is only handed out for an unscaled frame that fits, and after
+    // a fill the frame must have been drawn again: the caller asked needs_redraw().
+    changed = dst;
+  } else if (unscaled && inside && direct_format(s)) {
+    changed = copy_changed_rows(canvas, s, x, y);
+  } else {
+    // Scaled or converted pictures are compared at the source, which is far smaller.
+    const bool same = !scaled_src_.empty() && scaled_src_.width() == canvas.width() &&
+                      scaled_src_.height() == canvas.height() &&
+                      std::memcmp(scaled_src_.data(), canvas.data(),
+                                  static_cast<size_t>(canvas.stride()) * canvas.height()) == 0;
+    if (!same) {
+      draw_into(canvas, s, dst);
+      scaled_src_ = canvas.copy();
+      changed = dst;
     }
   }
-  SDL_RenderPresent(renderer_);
+  shown_surface_ = s;
+  shown_rect_ = dst;
+  lost_ = false;
+  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+  if (changed.w <= 0 || changed.h <= 0) return false;
+  const SDL_Rect all{0, 0, s->w, s->h};
+  if (!SDL_IntersectRect(&changed, &all, &changed)) return false;
+  return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
 }
 
 Image Window::read_pixels() const {
   if (!ok()) return Image();
-  Image out(width(), height());
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return Image();
+  Image out(s->w, s->h);
   if (out.empty()) return out;
   uint8_t* data = out.mutable_data();
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, data, out.stride()) != 0)
+  if (SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888, data,
+                        out.stride()) != 0)
     return Image();
-  // The window is opaque whatever alpha the back buffer keeps.
+  // The window is opaque whatever its pixels keep in the alpha byte.
   for (int y = 0; y < out.height(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * out.stride());
     for (int x = 0; x < out.width(); ++x) row[x] |= 0xff000000u;

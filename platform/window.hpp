@@ -29,16 +29,19 @@ struct WindowOptions {
   bool hide_cursor = false;
 };
 
+// The window presents through its own surface: SDL hands those pixels to the display
+// server directly (shared memory under X11), never through a GL texture. On a machine
+// without a GPU that texture copy ran on software OpenGL and cost more than all the
+// drawing; with a GPU it only adds an upload of a picture the CPU already made.
 class Window {
  public:
-  // Opens the window and an accelerated renderer (software when none), without vsync.
-  // Absent x/y leave the position to the window manager. Check ok().
+  // Opens the window. Absent x/y leave the position to the window manager. Check ok().
   explicit Window(const WindowOptions& opts);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  bool ok() const { return window_ && renderer_; }
+  bool ok() const { return window_ && err_.empty(); }
   const std::string& error() const { return err_; }
   SDL_Window* sdl() const { return window_; }
   uint32_t id() const;
@@ -50,22 +53,46 @@ class Window {
   void move_to(int x, int y);
   void resize(int w, int h);
 
-  // Clears the window to black, puts the canvas with its top-left corner at (x, y),
-  // scaled smoothly to draw_w x draw_h when that differs from the canvas size, and
-  // shows the result. The canvas is copied, not blended: a translucent pixel shows as
-  // if composited over black.
-  void present(const Image& canvas, int x, int y, int draw_w, int draw_h);
-  void present(const Image& canvas) { present(canvas, 0, 0, canvas.width(), canvas.height()); }
+  // An image of w x h pixels to draw the next frame into, for a frame shown unscaled at
+  // (x, y). Where it fits inside the window and the window keeps 32-bit RGB pixels, it is
+  // a view of the window's own pixels, so present() copies nothing; otherwise an image of
+  // its own. Valid until the next call: a resized window gets new pixels.
+  Image& canvas(int w, int h, int x, int y);
 
-  // What the window shows now (after present), window-sized and opaque. Read straight
-  // after present(): accelerated renderers may not keep the shown frame afterwards.
+  // True when the window has lost what it showed since the last present (new pixels after
+  // a resize, an exposure): the next frame must be drawn and presented even if nothing it
+  // shows has changed.
+  bool needs_redraw() const;
+
+  // Shows the canvas with its top-left corner at (x, y), scaled smoothly to
+  // draw_w x draw_h when that differs from its size, black around it. Copied, not
+  // blended: a translucent pixel shows as if composited over black. Rows equal to what the
+  // window already shows are not sent again; returns false when nothing was sent.
+  bool present(const Image& canvas, int x, int y, int draw_w, int draw_h);
+  bool present(const Image& canvas) { return present(canvas, 0, 0, canvas.width(), canvas.height()); }
+
+  // What the window shows now, window-sized and opaque.
   Image read_pixels() const;
 
  private:
+  static int SDLCALL watch_events(void* self, SDL_Event* ev);
+  SDL_Surface* surface();
+  bool direct_format(const SDL_Surface* s) const;
+  bool is_view(const Image& canvas, const SDL_Surface* s) const;
+  // Copies the rows of src that differ into the surface at (x, y); the changed band.
+  SDL_Rect copy_changed_rows(const Image& src, SDL_Surface* s, int x, int y);
+  void draw_into(const Image& src, SDL_Surface* s, const SDL_Rect& dst);
+  void fill_around(SDL_Surface* s, const SDL_Rect& dst);
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int tex_w_ = 0, tex_h_ = 0;
+  SDL_Surface* shown_surface_ = nullptr;   // the surface the last present drew into
+  SDL_Rect shown_rect_{0, 0, 0, 0};        // where that present put its picture
+  bool lost_ = true;                       // the window must be sent whole next time
+  Image view_;                             // canvas(): the window's pixels, or
+  Image own_;                              //           an image of its own
+  SDL_Surface* view_surface_ = nullptr;
+  SDL_Rect view_rect_{0, 0, 0, 0};
+  Image scaled_src_;                       // last source of a scaled present
   std::string err_;
 };
 

@@ -2,7 +2,7 @@
 # Sourced, not run.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcairo2-dev libfontconfig-dev libxrandr-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcairo2-dev libfontconfig-dev libxrandr-dev libxdamage-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-liberation2

@@ -67,14 +67,19 @@ int run_window(const Options& opts) {
   regional_waypoints() = load_regional_waypoints();
 
   const Layout layout = make_layout();
-  plat::Image canvas(WIDTH, HEIGHT);
   LoopTimers timers;
+  std::optional<FrameInputs> shown_inputs;
   for (;;) {
     const double dt = pacer.wait();
     if (handle_events()) return 0;
     const State s = get_state();
     timers.advance(s, dt);
+    FrameInputs inputs = FrameInputs::of(s, timers);
+    if (inputs == shown_inputs && !window.needs_redraw()) continue;
+    shown_inputs = std::move(inputs);
     const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
+    // Unscaled, the frame is drawn straight into the window's own pixels.
+    plat::Image& canvas = window.canvas(WIDTH, HEIGHT, 0, 0);
     Frame f{canvas, s, layout, hsi, fonts, timers};
     draw_frame(f);
     window.present(canvas, 0, 0, shown.w, shown.h);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "portrait/boot/boot.hpp"
+
 namespace pelion {
 
 void LoopTimers::advance(const State& s, double dt) {
@@ -41,6 +43,22 @@ void LoopTimers::advance(const State& s, double dt) {
   last_power_mode_ = power;
   last_alt_ = s.num("alt");
   last_ias_ = s.num("current_ias");
+}
+
+FrameInputs FrameInputs::of(const State& s, const LoopTimers& t) {
+  FrameInputs in;
+  if (s.whole("power_mode") == 0) {
+    in.off = true;
+    return in;
+  }
+  in.values = s.values();
+  if (t.boot_timer < BOOT_END_S) in.boot_time = t.boot_timer;
+  in.left_knob_lit = t.left_knob_mode_timer > 0;
+  in.right_knob_lit = t.right_knob_mode_timer > 0;
+  in.baro_lit = t.baro_timer > 0;
+  in.prev_alt = t.prev_alt;
+  in.prev_ias = t.prev_ias;
+  return in;
 }
 
 }  // namespace pelion

@@ -89,6 +89,54 @@ TEST_F(WindowTest, StretchedAndOffsetPresent) {
   EXPECT_EQ(shot.pixel(20, 20), Color(0, 0, 0));
 }
 
+TEST_F(WindowTest, UnchangedRowsAreNotSentAgain) {
+  Window win(options("unchanged", 40, 30));
+  ASSERT_TRUE(win.ok()) << win.error();
+  Image canvas = quadrants(30, 20);
+  EXPECT_TRUE(win.present(canvas, 5, 5, 30, 20));
+  EXPECT_FALSE(win.present(canvas, 5, 5, 30, 20));
+  EXPECT_FALSE(win.needs_redraw());
+  canvas.fill_rect({3, 17, 1, 1}, Color(1, 2, 3));
+  EXPECT_TRUE(win.present(canvas, 5, 5, 30, 20));
+  EXPECT_EQ(win.read_pixels().pixel(8, 22), Color(1, 2, 3));
+  // Another place shows the same picture anew, black where it was before.
+  EXPECT_TRUE(win.present(canvas, 0, 0, 30, 20));
+  EXPECT_EQ(win.read_pixels().pixel(34, 24), Color(0, 0, 0));
+  // Scaled pictures are compared before scaling.
+  EXPECT_TRUE(win.present(canvas, 0, 0, 40, 30));
+  EXPECT_FALSE(win.present(canvas, 0, 0, 40, 30));
+}
+
+TEST_F(WindowTest, DrawingIntoTheWindowShowsTheSamePixelsAsACopy) {
+  Window direct(options("direct", 50, 40));
+  Window copied(options("copied", 50, 40));
+  ASSERT_TRUE(direct.ok() && copied.ok());
+  const auto draw = [](Image& img) {
+    img.clear(Color(20, 30, 40));
+    img.circle({20, 15}, 9, Color(250, 200, 0));
+    img.fill_rect({2, 2, 6, 6}, Color(255, 255, 255, 100));   // translucent over the fill
+    img.line({0, 29}, {39, 0}, Color(0, 255, 0), 3);
+  };
+  Image& view = direct.canvas(40, 30, 6, 4);
+  ASSERT_EQ(view.width(), 40);
+  draw(view);
+  EXPECT_TRUE(direct.present(view, 6, 4, 40, 30));
+  Image own(40, 30);
+  draw(own);
+  copied.present(own, 6, 4, 40, 30);
+  const Image a = direct.read_pixels(), b = copied.read_pixels();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 50; ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(a.pixel(1, 1), Color(0, 0, 0));
+
+  // A frame that does not fit the window gets an image of its own, presented scaled.
+  Image& big = direct.canvas(100, 80, 0, 0);
+  EXPECT_EQ(big.width(), 100);
+  big.clear(Color(9, 9, 9));
+  direct.present(big, 0, 0, 50, 40);
+  EXPECT_EQ(direct.read_pixels().pixel(25, 20), Color(9, 9, 9));
+}
+
 // A clock that only moves when the pacer sleeps or the test says work took time.
 struct FakeClock {
   uint64_t t = 1000;
