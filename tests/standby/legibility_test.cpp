@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/text_fit.hpp"
-#include "standby/core/layout.hpp"
+#include "standby/layout/layout.hpp"
 #include "standby/pfd/heading_tape.hpp"
 #include "standby/pfd/vsi.hpp"
 #include "support/model_fixture.hpp"
