@@ -46,20 +46,6 @@ struct FrameInputs {
   friend bool operator==(const FrameInputs&, const FrameInputs&) = default;
 };
 
-// Everything a frame's picture depends on. Two frames with equal inputs draw the same
-// pixels, so the second is neither drawn nor presented. Timers count only as far as the
-// picture shows them: a highlight as on or off, the boot by its time until it ends.
-struct FrameInputs {
-  bool off = false;   // power_mode 0: black whatever the rest holds
-  std::array<StateValue, STATE_KEY_COUNT> values{};
-  std::optional<double> boot_time;   // while the boot sequence runs
-  bool left_knob_lit = false, right_knob_lit = false, baro_lit = false;
-  double prev_alt = 0, prev_ias = 0;
-
-  static FrameInputs of(const State& s, const LoopTimers& t);
-  friend bool operator==(const FrameInputs&, const FrameInputs&) = default;
-};
-
 // What every composition step may read.
 struct Frame {
   plat::Image& screen;
