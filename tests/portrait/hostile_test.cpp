@@ -92,7 +92,7 @@ TEST_P(HostileOutcome, DroppedWholeOrAppliedInFull) {
   if (!d.error) store.set_state(d.batch);
   EXPECT_EQ(store.get_state().whole("power_mode"), c.dropped ? 0 : 1);
   plat::Image canvas(WIDTH, HEIGHT);
-  draw_on(canvas, store.get_state());
+  draw_frame_on(canvas, store.get_state());
   EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
 }
 
