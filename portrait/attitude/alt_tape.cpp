@@ -61,20 +61,28 @@ std::vector<PointF> alt_bug_polygon(Rect tape, int box_center_y, double current_
 }
 
 void blit_alt_tape_label(plat::Image& screen, double x_left, double tick_y, double value_ft, const plat::Font& font_h,
-                         const plat::Font& font_th, Color color) {
+                         const plat::Font& font_th, Color color, double x_max) {
   const int v = trunc_int(value_ft);
   if (v < 0) return;
   const SplitAltitude t = alt_label_text(v);
+  // A label of five digits ends close to the screen edge with the design font and past
+  // it with a wider face; shrunk alike, both parts stay whole.
+  const double room = x_max - x_left;
+  const FontPair f = fit_font_pair(font_h, font_th, [&](const plat::Font& h, const plat::Font& th) {
+    const int w = t.thousands.empty() ? h.text_width(t.rest) : th.text_width(t.thousands) + 2 + h.text_width(t.rest);
+    return w <= room;
+  });
   if (t.thousands.empty()) {
-    const plat::Image& img = font_h.render(t.rest, color);
+    const plat::Image& img = f.small->render(t.rest, color);
     screen.blit(img, x_left, tick_y - img.height() / 2);
     return;
   }
-  const plat::Image& th = font_th.render(t.thousands, color);
+  const plat::Image& th = f.large->render(t.thousands, color);
   const double th_top = tick_y - th.height() / 2;
   screen.blit(th, x_left, th_top);
   // The small rest shares the large thousands' baseline.
-  screen.blit(font_h.render(t.rest, color), x_left + th.width() + 2, th_top + font_th.ascent() - font_h.ascent());
+  screen.blit(f.small->render(t.rest, color), x_left + th.width() + 2,
+              th_top + f.large->ascent() - f.small->ascent());
 }
 
 void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font& font_h, const plat::Font& font_th,
@@ -87,7 +95,7 @@ void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font&
     if (y < rect.y - 100 || y > rect.bottom() + 100) continue;
     const bool major = v % 100 == 0;
     screen.line({double(rect.x), y}, {rect.x + (major ? major_len : minor_len), y}, WHITE, major ? 2 : 1);
-    if (major) blit_alt_tape_label(screen, rect.x + major_len + 8, y, v, font_h, font_th, WHITE);
+    if (major) blit_alt_tape_label(screen, rect.x + major_len + 8, y, v, font_h, font_th, WHITE, rect.right() - 2);
   }
   if (DEBUG_TAPE_RECTS) {
     screen.rect_outline(rect, DBG_VISIBLE, 1);

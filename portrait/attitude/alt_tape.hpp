@@ -35,8 +35,9 @@ std::vector<PointF> alt_bug_polygon(Rect tape, int box_center_y, double current_
 
 void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font& font_h, const plat::Font& font_th,
                    int box_center_y);
+// The label ends at x_max at the latest: both parts shrink alike when it would not.
 void blit_alt_tape_label(plat::Image& screen, double x_left, double tick_y, double value_ft, const plat::Font& font_h,
-                         const plat::Font& font_th, Color color);
+                         const plat::Font& font_th, Color color, double x_max);
 void draw_alt_bug(plat::Image& screen, Rect rect, double current_alt, double selected_alt, int box_center_y);
 void draw_selected_alt_box(plat::Image& screen, Rect rect, double alt_selected, const plat::Font& font_h,
                            const plat::Font& font_th);

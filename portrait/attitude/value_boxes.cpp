@@ -63,6 +63,16 @@ AltColumns alt_columns(Rect rect, int w) {
   return c;
 }
 
+FontPair alt_readout_fonts(Rect rect, const plat::Font& font_h, const plat::Font& font_th) {
+  // The columns are laid out for the narrow design font; with a wider face the
+  // ten-thousands column would start left of its window and be cut away.
+  return fit_font_pair(font_h, font_th, [rect](const plat::Font& h, const plat::Font& th) {
+    const AltColumns c = alt_columns(rect, h.text_width("00"));
+    return c.ten_thousands_x >= c.static_window.x &&
+           c.ten_thousands_x + th.text_width("0") <= c.thousands_x + th.text_width("0") / 4;
+  });
+}
+
 void draw_poly_box(plat::Image& screen, Rect rect, const std::vector<PointN>& poly_norm) {
   const auto pts = npoly(rect, poly_norm);
   screen.polygon(pts, BLACK);
@@ -101,10 +111,11 @@ void draw_alt_box_and_digits(plat::Image& screen, Rect rect, double alt, double 
                              const plat::Font& font_th) {
   draw_alt_box_shape(screen, rect);
   const AltDrums p = alt_drum_positions(alt, prev_alt);
-  const Drum& ten_thousands = cached_drum(font_th, DrumKind::RollingAltNoZero);
-  const Drum& thousands = cached_drum(font_th, DrumKind::RollingDigit);
-  const Drum& hundreds = cached_drum(font_h, DrumKind::RollingDigit);
-  const Drum& tens = cached_drum(font_h, DrumKind::RollingAltTens);
+  const FontPair f = alt_readout_fonts(rect, font_h, font_th);
+  const Drum& ten_thousands = cached_drum(*f.large, DrumKind::RollingAltNoZero);
+  const Drum& thousands = cached_drum(*f.large, DrumKind::RollingDigit);
+  const Drum& hundreds = cached_drum(*f.small, DrumKind::RollingDigit);
+  const Drum& tens = cached_drum(*f.small, DrumKind::RollingAltTens);
   const AltColumns c = alt_columns(rect, tens.column_width());
   const Rect S = c.static_window, T = c.tens_window;
   screen.push_clip(S);

@@ -38,6 +38,9 @@ struct AltColumns {
   int ten_thousands_x, thousands_x, hundreds_x, tens_x;
 };
 AltColumns alt_columns(Rect rect, int tens_width);
+// The altitude readout's fonts (hundreds and tens; thousands and ten-thousands): the given
+// ones, or both shrunk alike until the ten-thousands column lies inside its window.
+FontPair alt_readout_fonts(Rect rect, const plat::Font& font_h, const plat::Font& font_th);
 
 // Fills the normalised polygon in rect BLACK with a 2-pixel BORDER_GREY outline.
 void draw_poly_box(plat::Image& screen, Rect rect, const std::vector<PointN>& poly_norm);

@@ -117,7 +117,10 @@ NavSourceBox nav_source_box_geometry(Rect hsi, long long mode) {
            trunc_int(hsi.h * 0.14 * 0.65 * 0.85)};
   if (mode == 3) {
     const int side = trunc_int(g.box.h * 0.6);
-    g.badge = Rect{g.box.right() + trunc_int(hsi.w * 0.03), g.box.centery() - side / 2, side, side};
+    // Centred in the gap before the course box when the usual spacing would reach into it.
+    const int crs_left = crs_box_rect(hsi).x;
+    const int left = std::min(g.box.right() + trunc_int(hsi.w * 0.03), g.box.right() + (crs_left - g.box.right() - side) / 2);
+    g.badge = Rect{left, g.box.centery() - side / 2, side, side};
   }
   return g;
 }

@@ -1,6 +1,9 @@
 #include "portrait/layout/layout.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "portrait/model/state.hpp"
 
@@ -57,7 +60,17 @@ int map_range_nm(long long index) {
 
 plat::Font load_font(const std::string& path, double size) {
   const int px = std::max(8, trunc_int(size));
-  return plat::open_font({path}, plat::executable_dir(), px, "Arial", true);
+  // The font file is looked for in the working folder, then beside the program. Without
+  // it the system's metric-compatible narrow face stands in: the readouts' columns are
+  // laid out for a narrow font, and a wide one drops digits.
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  std::vector<std::string> candidates;
+  if (!ec && !path.empty()) candidates.push_back((cwd / path).string());
+  candidates.push_back(path);
+  static const std::string narrow = plat::find_system_font(NARROW_FAMILY, true);
+  if (!narrow.empty()) candidates.push_back(narrow);
+  return plat::open_font(candidates, plat::executable_dir(), px, "Arial", true);
 }
 
 Fonts load_fonts() {
@@ -74,6 +87,17 @@ Fonts load_fonts() {
   f.font_crs_hdg = load_font(FONT_PATH, H * 0.022 * 1.25);
   f.font_knob = load_font(FONT_PATH, H * 0.022 * 1.2);
   return f;
+}
+
+FontPair fit_font_pair(const plat::Font& small, const plat::Font& large,
+                       const std::function<bool(const plat::Font&, const plat::Font&)>& fits) {
+  const int top = large.pixel_size();
+  for (int px = top; px >= std::max(1, top / 2); --px) {
+    const plat::Font& l = large.at_size(px);
+    const plat::Font& s = small.at_size(std::max(1, small.pixel_size() * px / std::max(1, top)));
+    if (fits(s, l)) return {&s, &l};
+  }
+  return {&small.at_size(std::max(1, small.pixel_size() / 2)), &large.at_size(std::max(1, top / 2))};
 }
 
 Rect blit_at(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, int left, int top) {

@@ -4,6 +4,7 @@
 // x + w / 2 (whole pixels, floor division for the non-negative sizes used here).
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,13 @@ inline constexpr std::array<int, 5> MAP_RANGES = {10, 20, 40, 80, 160};
 // Range in nautical miles for an index, taken modulo 5 with the remainder in 0..4.
 int map_range_nm(long long index);
 
-// The font file beside the executable, and the system face that stands in for it.
+// The design font: a narrow bold face.
 inline const std::string FONT_PATH = "ARIALNB.TTF";
-// Opens FONT_PATH at max(8, whole part of size) pixels, or the system Arial bold.
+// Stands in for FONT_PATH when the file is not there; on Debian fontconfig gives
+// Liberation Sans Narrow Bold (fonts-liberation), which has the same metrics.
+inline const std::string NARROW_FAMILY = "Arial Narrow";
+// Opens FONT_PATH (from the working folder, else beside the program) at max(8, whole part
+// of size) pixels, else the system's narrow Arial in bold, else the system Arial bold.
 plat::Font load_font(const std::string& path, double size);
 
 struct Fonts {
@@ -84,6 +89,17 @@ Fonts load_fonts();
 
 // Text helpers shared by the drawing elements. Each places the cached rendering of text
 // and returns the rectangle it covers.
+// Two fonts that set one reading together (a large and a small part), shrunk by the same
+// share, one pixel of the large font at a time down to half its size, until `fits` holds
+// for them; the fonts themselves when it holds at once. With the design font the
+// readings fit as they are; a wider face found in its place must not lose digits.
+struct FontPair {
+  const plat::Font* small;
+  const plat::Font* large;
+};
+FontPair fit_font_pair(const plat::Font& small, const plat::Font& large,
+                       const std::function<bool(const plat::Font& small, const plat::Font& large)>& fits);
+
 Rect blit_at(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, int left, int top);
 // Left edge at cx - width // 2, top as given.
 Rect blit_centred_x(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, int cx,

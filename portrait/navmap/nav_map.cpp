@@ -161,6 +161,9 @@ void draw_range_labels(plat::Image& screen, Rect rose_rect, int radius, double r
   const plat::Image& text = font.render(range_text(range_nm), RANGE_LABEL);
   const RangeLabelGeometry g = range_label_geometry(screen_rect, radius, text.width(), text.height());
   screen.circle({double(rose_rect.centerx()), double(rose_rect.centery())}, g.ring_radius, RANGE_RING, 1);
+  // Filled, so that map labels under the box (many at the long ranges) do not show
+  // through the reading.
+  screen.rounded_rect(g.box, 4, {0, 0, 0});
   screen.rounded_rect(g.box, 4, RANGE_LABEL, 1);
   screen.blit(text, g.box.x + 4, g.box.y + 4);
 }

@@ -108,7 +108,7 @@ TEST(Needles, NavSourceBoxTextsAndBadge) {
   EXPECT_FALSE(vor.badge);
   const NavSourceBox gps = nav_source_box_geometry(FULL_ROSE, 3);
   ASSERT_TRUE(gps.badge);
-  EXPECT_EQ(*gps.badge, (Rect{132, 656, 29, 29}));
+  EXPECT_EQ(*gps.badge, (Rect{116, 656, 29, 29}));  // centred in the gap before the course box at x 151
 
   // The second station line shows only while a distance is known.
   auto line_pixels = [](double distance) {

@@ -182,7 +182,7 @@ TEST(MapRoute, ColoursByActivePoint) {
       const auto [x, y] = p[i];
       EXPECT_TRUE(same_rgb(img.pixel(x, y - 5), c.points[i])) << i;                   // top edge of the square
       EXPECT_EQ(same_rgb(img.pixel(x + 3, y - 4), c.points[i]), i == c.filled) << i;  // inside, off the leg
-      EXPECT_GT(count_colour(img, {x + 7, y - 10, 20, 20}, c.points[i]), 5) << i;     // ident
+      EXPECT_GE(count_colour(img, {x + 7, y - 10, 20, 20}, c.points[i]), 3) << i;     // ident (narrow face: few solid pixels)
     }
   }
 }
