@@ -9,7 +9,7 @@
 #include "standby/layout/layout.hpp"
 #include "standby/model/ostra.hpp"
 #include "standby/link/feedback.hpp"
-#include "standby/link/udp_source.hpp"
+#include "standby/app/ostra_app.hpp"
 #include "standby/app/panel_startup.hpp"
 
 namespace ostra {
@@ -66,129 +66,34 @@ plat::WindowKind window_kind(const Options& o, const PanelLookup& panel) {
   return panel.placed ? plat::WindowKind::Borderless : plat::WindowKind::Normal;
 }
 
-// The knob words the listener gathered; the picker drops the data that came with them.
-CommandSource listener_commands(UDPSource& udp) {
-  return [&udp] {
-    std::vector<std::string> words;
-    const Value data = udp.take();
-    if (auto it = data.find("_cmds"); it != data.end()) {
-      for (const auto& c : *it) {
-        if (c.is_string()) words.push_back(c.get<std::string>());
-      }
-    }
-    return words;
-  };
-}
-
-struct Loop {
-  plat::Window& window;
-  Ostra& model;
-  UDPSource& udp;
-  plat::WindowKind kind;
-  plat::Image canvas{OSTRA_W, OSTRA_H};
-  bool running = true;
-
-  void serve_monitors() {
-    PanelWindow pw{window, kind, canvas};
-    serve_monitor_requests(model, pw, listener_commands(udp));
-  }
-
-  void resize_to(int w, int h) {
-    if (w == PANEL_W && h == PANEL_H) return;
-    set_panel_size(w, h);
-    canvas = plat::Image(OSTRA_W, OSTRA_H);
-    model.rebuild_fonts();
-  }
-
-  void handle_events() {
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      if (ev.type == SDL_QUIT) {
-        running = false;
-      } else if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_RESIZED ||
-                                                ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-        int w = ev.window.data1, h = ev.window.data2;
-        if (w <= 0 || h <= 0) {
-          w = window.width();
-          h = window.height();
-        }
-        resize_to(w, h);
-      } else if (ev.type == SDL_KEYDOWN) {
-        if (auto act = key_press(ev.key)) handle_key(*act);
-      }
-    }
-  }
-
-  void handle_key(const KeyAction& act) {
-    switch (act.kind) {
-      case KeyAction::Quit: running = false; break;
-      case KeyAction::Command: model.command(act.command); break;
-      case KeyAction::Reboot: model.reboot(); break;
-      case KeyAction::ToggleStd: model.std = !model.std; break;
-    }
-  }
-
-  void apply_data(double dt) {
-    Value data = udp.take();
-    Value cmds = Value::array();
-    if (auto it = data.find("_cmds"); it != data.end()) {
-      cmds = std::move(*it);
-      data.erase("_cmds");
-    }
-    model.update(dt, data);
-    for (const auto& c : cmds) {
-      if (c.is_string()) model.command(c.get<std::string>());
-    }
-  }
-
-  void draw() {
-    model.draw(canvas);
-    window.present(canvas, OSTRA_X, OSTRA_Y, DRAW_W, OSTRA_H);
-  }
-};
-
 // Everything that holds SDL resources lives in here, so it is gone before SDL_Quit.
 int run_window(const Options& opts, const PanelLookup& panel) {
-  plat::WindowOptions wo;
-  wo.title = "VantrelOstra";
-  wo.w = PANEL_W;
-  wo.h = PANEL_H;
-  wo.kind = window_kind(opts, panel);
-  wo.hide_cursor = true;
-  plat::Window window(wo);
-  if (!window.ok()) {
-    std::cout << "[Ostra] window failed: " << window.error() << std::endl;
-    return 1;
-  }
-  if (opts.fullscreen) set_panel_size(window.width(), window.height());
+  // The program is one more host of the facade, with the keys and window kinds of a program.
+  OstraApp app(opts.windowed, SKIP_BOOT, true, UDP_LISTEN_IP, opts.port);
+  OstraApp::Window w;
+  w.kind = window_kind(opts, panel);
+  w.keys = OstraApp::Keys::Immediate;
+  w.noboot = opts.noboot;
+  w.listening_line = "[Ostra] Listening on " + std::string(UDP_LISTEN_IP) + ":" + std::to_string(opts.port);
+  if (!app.open(w)) return 1;
+  save_first_run_monitor(*app.model(), panel);
+  app.set_running(true);
 
-  Ostra model;
-  if (opts.noboot) model.booting = false;
-  save_first_run_monitor(model, panel);
-
-  // Said only once the port is bound, so a bridge that waits for this line loses nothing.
-  UDPSource udp(UDP_LISTEN_IP, opts.port);
-  if (udp.start()) std::cout << "[Ostra] Listening on " << UDP_LISTEN_IP << ":" << opts.port << std::endl;
-
-  Loop loop{window, model, udp, wo.kind};
   plat::FramePacer pacer(FPS);
   int status = 0;
-  while (loop.running) {
+  while (app.running()) {
     const double dt = pacer.wait();
-    loop.handle_events();
-    loop.apply_data(dt);
-    loop.serve_monitors();
-    loop.draw();
+    app.handle_events();
+    app.frame(dt);
     if (opts.shot) {
       std::string err;
-      if (!plat::save_png(window.read_pixels(), *opts.shot, &err)) {
+      if (!plat::save_png(app.window()->read_pixels(), *opts.shot, &err)) {
         std::cout << "[Ostra] shot failed: " << err << std::endl;
         status = 1;
       }
       break;
     }
   }
-  udp.stop();
   return status;
 }
 

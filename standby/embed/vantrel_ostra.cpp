@@ -1,0 +1,162 @@
+// The C interface over OstraApp: every call catches what the facade may throw and turns
+// it into a return code, so no exception crosses into a C or Python host.
+#include "standby/embed/vantrel_ostra.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "standby/app/ostra_app.hpp"
+#include "standby/link/feedback.hpp"
+#include "standby/model/ostra.hpp"
+
+struct ostra_app {
+  ostra::OstraApp app;
+  ostra_app(bool windowed, bool skip_boot, bool listen_udp, std::string ip, int port)
+      : app(windowed, skip_boot, listen_udp, std::move(ip), port) {}
+};
+
+namespace {
+
+template <typename F>
+int guarded(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return OSTRA_E_INTERNAL;
+  } catch (const ostra::Value::exception&) {
+    return OSTRA_E_ARGUMENT;   // a JSON text that does not parse, or a bad number in it
+  } catch (...) {
+    return OSTRA_E_INTERNAL;
+  }
+}
+
+// What the model's update takes by name; the others would be dropped without a word.
+bool known_field(std::string_view name) { return ostra::Ostra::is_field(name) || name == "page_udp"; }
+
+}  // namespace
+
+extern "C" {
+
+int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip, int udp_port, ostra_app** out) {
+  if (!out) return OSTRA_E_ARGUMENT;
+  if (listen_udp && (udp_port < 1 || udp_port > 65535)) return OSTRA_E_ARGUMENT;
+  return guarded([&] {
+    *out = new ostra_app(windowed != 0, skip_boot != 0, listen_udp != 0, udp_ip ? udp_ip : "127.0.0.1", udp_port);
+    return OSTRA_OK;
+  });
+}
+
+int ostra_set_config_dir(ostra_app* app, const char* dir) {
+  if (!app || !dir) return OSTRA_E_ARGUMENT;
+  return guarded([&] {
+    if (app->app.opened() || app->app.running()) return OSTRA_E_STATE;
+    app->app.set_config_dir(dir);
+    return OSTRA_OK;
+  });
+}
+
+int ostra_set_feedback_port(int port) {
+  if (port < 1 || port > 65535) return OSTRA_E_ARGUMENT;
+  ostra::FEEDBACK_PORT = port;
+  return OSTRA_OK;
+}
+
+int ostra_init_display(ostra_app* app) {
+  if (!app) return OSTRA_E_ARGUMENT;
+  return guarded([&] {
+    if (app->app.opened() || app->app.running()) return OSTRA_E_STATE;
+    return app->app.init_display() ? OSTRA_OK : OSTRA_E_DISPLAY;
+  });
+}
+
+int ostra_tick(ostra_app* app) {
+  if (!app) return OSTRA_E_ARGUMENT;
+  return guarded([&] { return app->app.tick() ? 1 : 0; });
+}
+
+int ostra_update(ostra_app* app, const char* const* fields, const double* values, size_t count) {
+  if (!app || (count > 0 && (!fields || !values))) return OSTRA_E_ARGUMENT;
+  return guarded([&] {
+    ostra::Value batch = ostra::Value::object();
+    for (size_t i = 0; i < count; ++i) {
+      if (!fields[i] || !known_field(fields[i]) || !std::isfinite(values[i])) return OSTRA_E_ARGUMENT;
+      batch[fields[i]] = values[i];
+    }
+    app->app.update(batch);
+    return OSTRA_OK;
+  });
+}
+
+int ostra_update_text(ostra_app* app, const char* field, const char* value) {
+  if (!app || !field || !value || !known_field(field)) return OSTRA_E_ARGUMENT;
+  return guarded([&] {
+    ostra::Value one = ostra::Value::object();
+    one[field] = value;
+    app->app.update(one);
+    return OSTRA_OK;
+  });
+}
+
+int ostra_update_json(ostra_app* app, const char* json) {
+  if (!app || !json) return OSTRA_E_ARGUMENT;
+  return guarded([&] {
+    const ostra::Value v = ostra::Value::parse(json);
+    if (!v.is_object()) return OSTRA_E_ARGUMENT;
+    for (const auto& [name, value] : v.items()) {
+      if (!known_field(name)) return OSTRA_E_ARGUMENT;
+    }
+    app->app.update(v);
+    return OSTRA_OK;
+  });
+}
+
+int ostra_command(ostra_app* app, const char* word) {
+  if (!app || !word) return OSTRA_E_ARGUMENT;
+  return guarded([&] { return app->app.command(word) ? OSTRA_OK : OSTRA_E_FULL; });
+}
+
+const char* ostra_parse_arduino(const char* line) {
+  if (!line) return nullptr;
+  try {
+    const auto word = ostra::OstraApp::parse_arduino(line);
+    if (!word) return nullptr;
+    // Hand back the table's own text, which lives as long as the program.
+    for (const auto& t : ostra::OstraApp::_CMD_MAP) {
+      if (t.command && *t.command == *word) return t.command->data();
+    }
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+int ostra_backlight_pwm(const ostra_app* app) {
+  if (!app) return OSTRA_E_ARGUMENT;
+  return app->app.backlight_pwm();
+}
+
+int ostra_start(ostra_app* app) {
+  if (!app) return OSTRA_E_ARGUMENT;
+  return guarded([&] { return app->app.start() ? OSTRA_OK : OSTRA_E_STATE; });
+}
+
+int ostra_stop(ostra_app* app) {
+  if (!app) return OSTRA_E_ARGUMENT;
+  app->app.stop();
+  return OSTRA_OK;
+}
+
+int ostra_join(ostra_app* app, double timeout_s) {
+  if (!app || std::isnan(timeout_s)) return OSTRA_E_ARGUMENT;
+  return guarded([&] { return app->app.join(timeout_s) ? OSTRA_OK : OSTRA_E_TIMEOUT; });
+}
+
+void ostra_destroy(ostra_app* app) {
+  try {
+    delete app;
+  } catch (...) {
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,83 @@
+/* VantrelOstra standby instrument inside a host program: a plain C interface.
+ *
+ * One opaque handle per instrument. Every call returns OSTRA_OK (0) or a negative error
+ * code; nothing else crosses this interface (no exceptions, no ownership of host memory).
+ *
+ * Tick mode (window on the host's thread):
+ *     ostra_create -> ostra_init_display -> ostra_tick on every pass of the host's loop
+ *     (ostra_update / ostra_command from the same thread) -> ostra_destroy
+ * Threaded mode (window and 30 fps loop on a thread of the instrument's own):
+ *     ostra_create -> ostra_start -> ostra_update / ostra_command from any thread
+ *     -> ostra_stop -> ostra_join -> ostra_destroy
+ */
+#ifndef VANTREL_OSTRA_H
+#define VANTREL_OSTRA_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct ostra_app ostra_app;
+
+enum {
+  OSTRA_OK = 0,
+  OSTRA_E_ARGUMENT = -1, /* null handle or text, bad JSON, unknown field, non-finite value */
+  OSTRA_E_STATE = -2,    /* not allowed now: display already open, loop already started */
+  OSTRA_E_DISPLAY = -3,  /* the window could not be opened */
+  OSTRA_E_TIMEOUT = -4,  /* ostra_join: the loop is still running */
+  OSTRA_E_FULL = -5,     /* ostra_command: too many words queued without a frame */
+  OSTRA_E_INTERNAL = -6  /* anything else, out of memory included */
+};
+
+/* Makes an instrument. windowed: ordinary window instead of borderless on the panel;
+ * skip_boot: no splash and aligning phases (process-wide, for every later model);
+ * listen_udp: also gather datagrams on udp_ip:udp_port (NULL ip means "127.0.0.1").
+ * *out is set only on success. */
+int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip, int udp_port, ostra_app** out);
+
+/* Folder of the unit configuration file (default: beside the executable). Only before
+ * the display is opened. */
+int ostra_set_config_dir(ostra_app* app, const char* dir);
+
+/* Process-wide: the port on 127.0.0.1 that changes made with the knob are sent to
+ * (default 49053). Set it before a display is opened. */
+int ostra_set_feedback_port(int port);
+
+/* Tick mode. ostra_tick returns 1 while running, 0 once the window was closed (or Esc or
+ * Q pressed), or an error. It never waits and draws only when a frame is due. */
+int ostra_init_display(ostra_app* app);
+int ostra_tick(ostra_app* app);
+
+/* Field values for the next frame, all applied in one update. Unknown field names are
+ * refused and nothing of that call is applied. */
+int ostra_update(ostra_app* app, const char* const* fields, const double* values, size_t count);
+int ostra_update_text(ostra_app* app, const char* field, const char* value);
+/* A JSON object of field names and values, e.g. {"ias": 95, "nav_src": "VLOC1"}. */
+int ostra_update_json(ostra_app* app, const char* json);
+
+/* A knob or button word: encoderleft, encoderright, encoderpress, encoderhold,
+ * powerbutton, powerhold (trimmed and lower-cased by the instrument). */
+int ostra_command(ostra_app* app, const char* word);
+
+/* The command word for one serial-line token of a control panel ("#ENCR" gives
+ * "encoderright"), or NULL for a release token or any other line. The text is static. */
+const char* ostra_parse_arduino(const char* line);
+
+/* The backlight as a 0-255 duty value (255 before the display is open), or an error. */
+int ostra_backlight_pwm(const ostra_app* app);
+
+/* Threaded mode. ostra_join waits up to timeout_s seconds. */
+int ostra_start(ostra_app* app);
+int ostra_stop(ostra_app* app);
+int ostra_join(ostra_app* app, double timeout_s);
+
+/* Ends a running loop, waits for it and frees everything. NULL is allowed. */
+void ostra_destroy(ostra_app* app);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VANTREL_OSTRA_H */

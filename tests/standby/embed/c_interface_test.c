@@ -1,0 +1,132 @@
+/* The C interface as a C host uses it: compiled as C, linked against the installed-style
+ * library, run in both modes. Exits non-zero with a line per failed check. */
+#define _POSIX_C_SOURCE 200809L
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "vantrel_ostra.h"
+
+static int failures = 0;
+
+#define CHECK(cond)                                              \
+  do {                                                           \
+    if (!(cond)) {                                               \
+      printf("%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      ++failures;                                                \
+    }                                                            \
+  } while (0)
+
+static void sleep_ms(long ms) {
+  struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&ts, NULL);
+}
+
+static void no_handle_is_an_error(void) {
+  const char* names[] = {"ias"};
+  const double values[] = {1.0};
+  CHECK(ostra_create(0, 1, 0, NULL, 0, NULL) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_init_display(NULL) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_tick(NULL) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update(NULL, names, values, 1) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_command(NULL, "encoderpress") == OSTRA_E_ARGUMENT);
+  CHECK(ostra_backlight_pwm(NULL) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_start(NULL) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_join(NULL, 1.0) == OSTRA_E_ARGUMENT);
+  ostra_destroy(NULL);
+}
+
+static void tokens(void) {
+  CHECK(strcmp(ostra_parse_arduino("#ENCR\r\n"), "encoderright") == 0);
+  CHECK(strcmp(ostra_parse_arduino("#PWRH"), "powerhold") == 0);
+  CHECK(ostra_parse_arduino("#ENCP0") == NULL);
+  CHECK(ostra_parse_arduino("hello") == NULL);
+  CHECK(ostra_parse_arduino(NULL) == NULL);
+}
+
+static void tick_mode(const char* dir) {
+  ostra_app* app = NULL;
+  const char* names[] = {"ias", "alt"};
+  const double values[] = {95.0, 3200.0};
+  const double bad[] = {NAN};
+  const char* unknown[] = {"no_such_field"};
+  int i, pwm = -1;
+
+  CHECK(ostra_create(1, 1, 1, "127.0.0.1", 70000, &app) == OSTRA_E_ARGUMENT && app == NULL);
+  CHECK(ostra_create(1, 1, 0, NULL, 0, &app) == OSTRA_OK && app != NULL);
+  if (!app) return;
+  CHECK(ostra_set_config_dir(app, dir) == OSTRA_OK);
+  CHECK(ostra_backlight_pwm(app) == 255);
+  CHECK(ostra_tick(app) == 0);
+  CHECK(ostra_init_display(app) == OSTRA_OK);
+  CHECK(ostra_init_display(app) == OSTRA_E_STATE);
+  CHECK(ostra_set_config_dir(app, dir) == OSTRA_E_STATE);
+  CHECK(ostra_start(app) == OSTRA_E_STATE);
+
+  CHECK(ostra_update(app, names, values, 2) == OSTRA_OK);
+  CHECK(ostra_update(app, names, bad, 1) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update(app, unknown, values, 1) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update_text(app, "nav_src", "VLOC1") == OSTRA_OK);
+  CHECK(ostra_update_json(app, "{\"vsi\": 500, \"ap_on\": true}") == OSTRA_OK);
+  CHECK(ostra_update_json(app, "{\"vsi\": ") == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update_json(app, "[1, 2]") == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update_json(app, "{\"nonsense\": 1}") == OSTRA_E_ARGUMENT);
+  CHECK(ostra_command(app, "powerbutton") == OSTRA_OK);
+  CHECK(ostra_command(app, ostra_parse_arduino("#ENCL")) == OSTRA_OK);
+  CHECK(ostra_command(app, ostra_parse_arduino("#ENCL")) == OSTRA_OK);
+  /* Frames come at 30 per second; within two seconds the words have been applied. */
+  for (i = 0; i < 200 && pwm != 204; ++i) {
+    CHECK(ostra_tick(app) == 1);
+    pwm = ostra_backlight_pwm(app);
+    sleep_ms(10);
+  }
+  CHECK(pwm == 204);
+  ostra_destroy(app);
+}
+
+static void threaded_mode(const char* dir) {
+  ostra_app* app = NULL;
+  int i, pwm = -1;
+  CHECK(ostra_create(1, 1, 0, NULL, 0, &app) == OSTRA_OK);
+  if (!app) return;
+  CHECK(ostra_set_config_dir(app, dir) == OSTRA_OK);
+  CHECK(ostra_start(app) == OSTRA_OK);
+  CHECK(ostra_start(app) == OSTRA_E_STATE);
+  CHECK(ostra_update_json(app, "{\"ias\": 80}") == OSTRA_OK);
+  CHECK(ostra_command(app, "powerbutton") == OSTRA_OK);
+  CHECK(ostra_command(app, "encoderleft") == OSTRA_OK);
+  for (i = 0; i < 600 && pwm != 229; ++i) {
+    pwm = ostra_backlight_pwm(app);
+    sleep_ms(50);
+  }
+  CHECK(pwm == 229);
+  CHECK(ostra_join(app, 0.0) == OSTRA_E_TIMEOUT);
+  CHECK(ostra_join(app, NAN) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_stop(app) == OSTRA_OK);
+  CHECK(ostra_join(app, 3.0) == OSTRA_OK);
+  CHECK(ostra_tick(app) == 0);
+  ostra_destroy(app);
+}
+
+int main(void) {
+  char dir[] = "/tmp/ostra-c-test-XXXXXX";
+  char path[64];
+  if (!mkdtemp(dir)) return 2;
+  /* Knob changes go to an unused port, never to a bridge that may be running. */
+  CHECK(ostra_set_feedback_port(9) == OSTRA_OK);
+  CHECK(ostra_set_feedback_port(0) == OSTRA_E_ARGUMENT);
+
+  no_handle_is_an_error();
+  tokens();
+  tick_mode(dir);
+  threaded_mode(dir);
+
+  snprintf(path, sizeof path, "%s/VantrelOstra_A.json", dir);
+  remove(path);
+  rmdir(dir);
+  if (failures) printf("%d check(s) failed\n", failures);
+  return failures ? 1 : 0;
+}
