@@ -252,6 +252,8 @@ bool OstraApp::tick() {
   return true;
 }
 
+bool OstraApp::listening() const { return udp_ && udp_->listening(); }
+
 // --- Host calls -------------------------------------------------------------------------------
 
 bool OstraApp::update(const Value& fields) {

@@ -85,6 +85,8 @@ class OstraApp {
   bool running() const { return running_; }
   // Whether the window and model were made (they stay until the object goes).
   bool opened() const { return opened_; }
+  // Whether the datagram listener runs (false without one and after a failed bind).
+  bool listening() const;
   // Frames drawn so far.
   uint64_t frames() const { return frames_; }
   // The model; only on the thread that draws, or after join.

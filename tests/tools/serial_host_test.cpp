@@ -35,11 +35,13 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 TEST(SerialHost, TokenScriptTurnsTheBacklightDownAndReportsIt) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
+  // Neither end may leak into the host, or closing ours would not hang the line up.
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
   const std::string slave_path = ptsname(master);
   // Raw from the start, so nothing is echoed back before the host sets the line up.
-  const int slave = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY);
+  const int slave = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(slave, 0);
   termios tio{};
   ASSERT_EQ(tcgetattr(slave, &tio), 0);
@@ -56,7 +58,6 @@ TEST(SerialHost, TokenScriptTurnsTheBacklightDownAndReportsIt) {
                    "--no-udp", "--feedback-port", std::to_string(bridge.local_port()), "--config-dir", dir.string()},
                   {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
   ASSERT_TRUE(host.started());
-  ::close(slave);
 
   // Backlight adjustment on, two steps down; release tokens, noise and an over-long line
   // change nothing.
@@ -75,6 +76,8 @@ TEST(SerialHost, TokenScriptTurnsTheBacklightDownAndReportsIt) {
       line_out.append(buf, static_cast<size_t>(n));
     }
   }
+  // Ours closed, the host holds the only end of the line.
+  ::close(slave);
   const auto duty = lines_starting(line_out, "#BL=");
   ASSERT_FALSE(duty.empty()) << line_out;
   EXPECT_EQ(duty.front(), "#BL=255");

@@ -111,14 +111,17 @@ TEST_F(FacadeTest, DatagramWordsAreExecutedButAreNoData) {
   auto app = tick_app(true, port);
   ASSERT_TRUE(app->init_display());
   plat::UdpSocket bridge;
-  ASSERT_TRUE(bridge.send_to("127.0.0.1", port, "CMD=encoderpress"));
-  // The listener thread needs a moment; frames come as the clock moves.
-  for (int i = 0; i < 200 && app->model()->ui().mode != UIMode::MENU; ++i) {
+  // The listener may not be bound yet when the first datagram goes out, so the press is
+  // repeated until a frame shows the menu.
+  bool menu = false;
+  for (int i = 0; i < 200 && !menu; ++i) {
+    ASSERT_TRUE(bridge.send_to("127.0.0.1", port, "CMD=encoderpress"));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     now_ms_ += 40;
     ASSERT_TRUE(app->tick());
+    menu = app->model()->ui().mode == UIMode::MENU;
   }
-  EXPECT_EQ(app->model()->ui().mode, UIMode::MENU);
+  EXPECT_TRUE(menu);
   EXPECT_FALSE(app->model()->connected);
 }
 
