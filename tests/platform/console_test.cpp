@@ -87,12 +87,18 @@ TEST(Console, PostNeverWaitsForAStalledReader) {
 
   ASSERT_TRUE(flushed);
   EXPECT_EQ(out.rfind("[T] 0 " + pad + "\n[T] 1 ", 0), 0u);
-  const size_t note = out.find(" console lines lost while output was blocked\n");
-  ASSERT_NE(note, std::string::npos);
-  const size_t line_start = out.rfind('\n', note) + 1;
-  EXPECT_EQ(out.compare(line_start, 4, "[T] "), 0);
-  const long lost = std::stol(out.substr(line_start + 4, note - line_start - 4));
-  const long shown = static_cast<long>(std::count(out.begin(), out.end(), '\n')) - 1;
+  // The writer may drain the queue while lines are still posted, so losses can be
+  // reported in more than one note: every posted line is either shown or counted.
+  const std::string tail = " console lines lost while output was blocked\n";
+  long lost = 0, notes = 0;
+  for (size_t note = out.find(tail); note != std::string::npos; note = out.find(tail, note + 1)) {
+    const size_t line_start = out.rfind('\n', note) + 1;
+    EXPECT_EQ(out.compare(line_start, 4, "[T] "), 0);
+    lost += std::stol(out.substr(line_start + 4, note - line_start - 4));
+    ++notes;
+  }
+  ASSERT_GT(notes, 0);
+  const long shown = static_cast<long>(std::count(out.begin(), out.end(), '\n')) - notes;
   EXPECT_EQ(lost + shown, N);
   EXPECT_GT(lost, 0);
 }
