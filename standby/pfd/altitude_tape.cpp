@@ -87,7 +87,7 @@ void draw_alt_readout(const Ostra& m, plat::Image& canvas, const AltReadout& ro)
   if (d.negative) blit_txt(canvas, m.f_drum, "-", WHITE, {double(w.cursor - S(4)), box_cy}, plat::Anchor::MidRight);
   canvas.push_clip(ro.drum);
   const double dcx = ro.drum.x + ro.drum.w / 2.0, dcy = ro.drum.y + ro.drum.h / 2.0;
-  for (const DrumRow& r : alt_twenty_rows(d.B, d.o)) blit_txt(canvas, m.f_drum, r.text, WHITE, {dcx, dcy + SF(r.dy)});
+  for (const DrumRow& r : alt_twenty_rows(d)) blit_txt(canvas, m.f_drum, r.text, WHITE, {dcx, dcy + SF(r.dy)});
   canvas.pop_clip();
 }
 

@@ -60,12 +60,22 @@ std::vector<DrumRow> asi_units_rows(double units_base, double off) {
 
 AltDrums alt_drums(double alt) {
   AltDrums d{};
-  // Beyond the last 20-foot cell below the limits every column would roll on into a
-  // carry the readout has no column for: 99,999 would read as 00,000 rolling in. The
-  // readout holds at the last whole reading instead.
   const double a = clampf(alt, -ALT_READ_LIMIT_NEG, ALT_READ_LIMIT_POS);
   d.negative = a < 0;
   const double A = std::fabs(a);
+  const double limit = d.negative ? ALT_READ_LIMIT_NEG : ALT_READ_LIMIT_POS;
+  const double last = std::floor(limit / 20) * 20;  // 99,980 or 9,980
+  if (A >= last) {
+    // The last cell: nothing above the drum moves, the drum covers 80..99 in one roll.
+    d.last_cell = true;
+    d.B = last / 20;
+    d.o = (A - last) / (limit - last);
+    d.cell = static_cast<int>(pmod(last, 100.0));
+    d.hund_base = std::floor(last / 100);
+    d.thou_base = std::floor(last / 1000);
+    d.tenk_base = std::floor(last / 10000);
+    return d;
+  }
   const double P = A / 20;
   d.B = std::floor(P);
   d.o = P - d.B;
@@ -79,13 +89,14 @@ AltDrums alt_drums(double alt) {
   return d;
 }
 
-std::vector<DrumRow> alt_twenty_rows(double B, double o) {
+std::vector<DrumRow> alt_twenty_rows(const AltDrums& d) {
   std::vector<DrumRow> rows;
   for (int k = -1; k <= 1; ++k) {
-    const int v = static_cast<int>(pmod(std::fabs((B + k) * 20), 100.0));
+    int v = static_cast<int>(pmod(std::fabs((d.B + k) * 20), 100.0));
+    if (d.last_cell && k == 1) v = 99;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", v);
-    rows.push_back({buf, (o - k) * ALT_ROLL_PITCH});
+    rows.push_back({buf, (d.o - k) * ALT_ROLL_PITCH});
   }
   return rows;
 }

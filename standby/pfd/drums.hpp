@@ -51,13 +51,15 @@ struct AltDrums {
   double hund_base, hund_off;
   double thou_base, thou_off;
   double tenk_base, tenk_off;
+  bool last_cell;     // in the top 20 feet of the readout: the drum rolls from 80 to 99
 };
-// The readout stands still at these: the highest readings of the 20-foot drum that do not
-// carry past the ten-thousands (or, below zero, the thousands) column.
-inline constexpr double ALT_READ_LIMIT_POS = 99980;
-inline constexpr double ALT_READ_LIMIT_NEG = 9980;
+// The readout's limits. In their last 20 feet (from 99,980 or -9,980) no column carries:
+// the 20-foot drum rolls from 80 up to "99" instead of on to 00, so the limit itself
+// reads 99,999 (or -9,999) rather than a carry the readout has no column for.
+inline constexpr double ALT_READ_LIMIT_POS = 99999;
+inline constexpr double ALT_READ_LIMIT_NEG = 9999;
 AltDrums alt_drums(double alt);
-// The 20-foot drum: "%02d" texts 20 feet apart.
-std::vector<DrumRow> alt_twenty_rows(double B, double o);
+// The 20-foot drum: "%02d" texts 20 feet apart ("99" above 80 in the last cell).
+std::vector<DrumRow> alt_twenty_rows(const AltDrums& d);
 
 }  // namespace ostra::pfd

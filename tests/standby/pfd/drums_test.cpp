@@ -77,9 +77,13 @@ TEST(AltDrums, ChainTable) {
       {9990, false, 499, 0.5, 80, 99, 0.5, 9, 0.5, 0, 0.5},   // everything rolls with the drum
       {950, false, 47, 0.5, 40, 9, 0.0, 0, 0.0, 0, 0.0},      // no thousands
       {-50, true, 2, 0.5, 40, 0, 0.0, 0, 0.0, 0, 0.0},        // 40..60, minus sign
-      {150000, false, 4999, 0.0, 80, 999, 0.0, 99, 0.0, 9, 0.0},  // holds at 99,980, no carry
-      {99999, false, 4999, 0.0, 80, 999, 0.0, 99, 0.0, 9, 0.0},
-      {-20000, true, 499, 0.0, 80, 99, 0.0, 9, 0.0, 0, 0.0},      // holds at -9,980
+      // The last 20 feet roll the drum from 80 to 99 with no carry: the limits read 99,999
+      // and -9,999.
+      {99980, false, 4999, 0.0, 80, 999, 0.0, 99, 0.0, 9, 0.0},
+      {99989.5, false, 4999, 0.5, 80, 999, 0.0, 99, 0.0, 9, 0.0},
+      {99999, false, 4999, 1.0, 80, 999, 0.0, 99, 0.0, 9, 0.0},
+      {150000, false, 4999, 1.0, 80, 999, 0.0, 99, 0.0, 9, 0.0},
+      {-20000, true, 499, 1.0, 80, 99, 0.0, 9, 0.0, 0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alt);
@@ -100,14 +104,14 @@ TEST(AltDrums, ChainTable) {
 TEST(AltDrums, TwentyFootDrumTexts) {
   // -50 ft: between 40 and 60, the 40 half a pitch below the centre line.
   const AltDrums d = alt_drums(-50);
-  const auto rows = shown(alt_twenty_rows(d.B, d.o), ALT_ROLL_PITCH);
+  const auto rows = shown(alt_twenty_rows(d), ALT_ROLL_PITCH);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::pair<std::string, double>{"20", 1.5}));
   EXPECT_EQ(rows[1], (std::pair<std::string, double>{"40", 0.5}));
   EXPECT_EQ(rows[2], (std::pair<std::string, double>{"60", -0.5}));
   // 2490 ft: 80 rolling out, 00 rolling in.
   const AltDrums e = alt_drums(2490);
-  const auto r2 = shown(alt_twenty_rows(e.B, e.o), ALT_ROLL_PITCH);
+  const auto r2 = shown(alt_twenty_rows(e), ALT_ROLL_PITCH);
   EXPECT_EQ(r2[1].first, "80");
   EXPECT_EQ(r2[2].first, "00");
   // 9990 ft: the new ten-thousands window shows only its outgoing 0 and the 1 coming in.
@@ -115,6 +119,14 @@ TEST(AltDrums, TwentyFootDrumTexts) {
   const auto tenk = shown(roll_digit_rows(t.tenk_base, t.tenk_off), ALT_ROLL_PITCH);
   EXPECT_EQ(tenk[1], (std::pair<std::string, double>{"0", 0.5}));
   EXPECT_EQ(tenk[2], (std::pair<std::string, double>{"1", -0.5}));
+  // At and beyond either limit the drum stands on 99 with nothing rolling in.
+  for (double alt : {99999.0, 1e9, -9999.0, -1e9}) {
+    SCOPED_TRACE(alt);
+    const auto top = shown(alt_twenty_rows(alt_drums(alt)), ALT_ROLL_PITCH);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[1], (std::pair<std::string, double>{"80", 1.0}));
+    EXPECT_EQ(top[2], (std::pair<std::string, double>{"99", 0.0}));
+  }
 }
 
 }  // namespace
