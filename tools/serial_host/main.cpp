@@ -142,6 +142,15 @@ int main(int argc, char** argv) {
     input_open = false;
     ended = std::chrono::steady_clock::now();
   };
+  // The panel gets its starting brightness before any of its words are applied.
+  auto report_duty = [&] {
+    const int pwm = ostra_backlight_pwm(app);
+    if (pwm >= 0 && pwm != last_pwm) {
+      last_pwm = pwm;
+      if (!write_all(out_fd, "#BL=" + std::to_string(pwm) + "\n") && input_open) close_input();
+    }
+  };
+  report_duty();
   int status = 0;
   for (;;) {
     if (input_open) {
@@ -162,11 +171,7 @@ int main(int argc, char** argv) {
       ::usleep(5000);
     }
     const int running = ostra_tick(app);
-    const int pwm = ostra_backlight_pwm(app);
-    if (pwm >= 0 && pwm != last_pwm) {
-      last_pwm = pwm;
-      if (!write_all(out_fd, "#BL=" + std::to_string(pwm) + "\n") && input_open) close_input();
-    }
+    report_duty();
     if (running <= 0) {
       status = running < 0 ? 1 : 0;
       break;
