@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/image_io.hpp"
 #include "platform/udp.hpp"
 #include "support/process.hpp"
+#include "support/x11.hpp"
 
 namespace {
 
@@ -73,9 +73,7 @@ class MenuE2E : public ::testing::Test {
 
   plat::Image grab() {
     shot_ = fs::temp_directory_path() / (std::string("menu-e2e-") + std::to_string(::getpid()) + ".png");
-    const std::string cmd = std::string("xwd -root -display :") + std::to_string(display_) + " | convert xwd:- png:" + shot_.string();
-    if (std::system(cmd.c_str()) != 0) return {};
-    return plat::load_png(shot_.string());
+    return e2e::grab_screen(display_, shot_);
   }
 
   // Grabs the screen until it shows what `shown` looks for (a loaded machine may take a

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "platform/image_io.hpp"
 #include "platform/udp.hpp"
 #include "support/process.hpp"
+#include "support/straddle.hpp"
 
 namespace {
 
@@ -43,6 +46,24 @@ struct Bridge {
       if (r.status == plat::UdpSocket::RecvStatus::Ok) return r.data;
     }
     return "";
+  }
+  // Sends `datagram` every 300 ms until a feedback datagram begins with `want`, for at
+  // most `limit`; what came back is added to `seen`.
+  bool answers(const std::string& datagram, const std::string& want, std::string& seen,
+               std::chrono::milliseconds limit = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    auto resend = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+      if (std::chrono::steady_clock::now() >= resend) {
+        send(datagram);
+        resend += 300ms;
+      }
+      auto r = feedback.recv();
+      if (r.status != plat::UdpSocket::RecvStatus::Ok) continue;
+      seen += r.data + " ";
+      if (r.data.rfind(want, 0) == 0) return true;
+    }
+    return false;
   }
 };
 
@@ -152,6 +173,89 @@ TEST(StandbyProgram, CommandLineErrors) {
       << bad_size.output();
   EXPECT_EQ(plat::load_png(png.string()).width(), 480);
   std::filesystem::remove(png);
+}
+
+// A bridge gone wrong: floods of knob words and bad datagrams, one datagram over the size
+// limit, and a console nobody reads. The instrument drops the excess and the over-long
+// datagram whole and still follows valid data within moments.
+TEST(StandbyProgram, FollowsValidDataThroughFloodsWithItsConsoleUnread) {
+  namespace fs = std::filesystem;
+  // A copy of its own: the setup flood saves the unit configuration beside it.
+  const fs::path dir = fs::temp_directory_path() / ("ostra-hostile-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy_file(kProgram, dir / "VantrelOstra");
+  Bridge bridge;
+  bridge.instrument_port = free_port();
+  e2e::Child app({(dir / "VantrelOstra").string(), "--windowed", "--port", std::to_string(bridge.instrument_port),
+                  "--feedback-port", std::to_string(bridge.feedback.local_port())},
+                 kHeadless, e2e::Child::UnreadPipe{});
+  ASSERT_TRUE(app.started());
+  std::string seen;
+  ASSERT_TRUE(bridge.answers("ALT=5000;IAS=90", "MODE=HSI", seen, 20s)) << seen << app.output();
+  app.fill_pipe();  // from here on every console write of the program would wait
+
+  // Altitude editing: each knob step comes back as SELALT.
+  bridge.send("CMD=encoderpress;CMD=encoderright;CMD=encoderright;CMD=encoderpress");
+  ASSERT_TRUE(bridge.answers("SELALT=3000;CMD=encoderright", "SELALT=3100", seen)) << seen;
+
+  // The value in the over-long datagram is not applied: the next step goes on from 3100.
+  bridge.send(e2e::straddling_datagram(';', "SELALT=12345"));
+  bridge.send("CMD=encoderright");
+  std::string step;
+  while ((step = bridge.next()) == "SELALT=3100") {
+  }
+  EXPECT_EQ(step, "SELALT=3200");
+
+  // Each flood, then a datagram resent until it shows. The floods only turn the knob
+  // right, so each probe's answer lies below anything a flood could report.
+  const std::string words_200 = [] {
+    std::string d;
+    for (int i = 0; i < 200; ++i) d += "CMD=encoderright;";
+    return d;
+  }();
+  const std::string over_long = e2e::straddling_datagram(';', "SELALT=12345");
+  // Setup, then editing its first row (bearing pointer 1), where every step saves the
+  // configuration.
+  const std::string to_setup_edit = "CMD=encoderpress;CMD=encoderright;CMD=encoderright;CMD=encoderpress;"
+                                    "CMD=encoderpress";
+  struct Flood {
+    const char* name;
+    std::string before;  // sent once before the flood
+    std::string datagram;
+    int count;
+    std::string probe, answer;
+  };
+  const Flood floods[] = {
+      {"20,000 one-word datagrams", "", "KEY=encoderright", 20000, "SELALT=-500;CMD=encoderright", "SELALT=-400"},
+      {"20,000 words in 100 datagrams", "", words_200, 100, "SELALT=-700;CMD=encoderright", "SELALT=-600"},
+      {"3,000 over-long datagrams", "", over_long, 3000, "SELALT=-900;CMD=encoderright", "SELALT=-800"},
+      // The power button turns the backlight adjustment on: MODE=LIGHT.
+      {"20,000 words while editing setup", to_setup_edit, words_200, 100, "CMD=powerbutton", "MODE="},
+  };
+  for (const Flood& f : floods) {
+    SCOPED_TRACE(f.name);
+    if (!f.before.empty()) bridge.send(f.before);
+    for (int i = 0; i < f.count; ++i) bridge.send(f.datagram);
+    seen.clear();
+    EXPECT_TRUE(bridge.answers(f.probe, f.answer, seen)) << seen;
+  }
+  // The setup flood really stepped the bearing pointer source to its last option.
+  std::ifstream config(dir / "VantrelOstra_A.json");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(config), {}).find("\"VLOC1\""), std::string::npos);
+
+  // Read at last, the console holds a few lines about the dropped input, not thousands.
+  std::string out;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  const std::string dropped = "[Ostra] UDP: datagram of 4107 bytes dropped (longer than 4096)";
+  while ((out = app.output()).find(dropped) == std::string::npos && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(out.find(dropped), std::string::npos) << out;
+  size_t lines = 0;
+  for (size_t at = 0; (at = out.find("[Ostra] UDP:", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_LT(lines, 100u) << out;
+  app.stop();
+  if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,31 +34,37 @@ class Child {
     out_path_ = keep_output_ ? log
                              : std::filesystem::temp_directory_path() /
                                    ("e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".out");
-    // The extra entries replace inherited ones of the same name.
-    std::vector<std::string> envs(env.begin(), env.end());
-    for (char** e = environ; *e; ++e) {
-      const std::string entry(*e);
-      const auto name = entry.substr(0, entry.find('=') + 1);
-      bool replaced = false;
-      for (const auto& x : env) replaced |= x.rfind(name, 0) == 0;
-      if (!replaced) envs.push_back(entry);
-    }
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    if (posix_spawn(&pid_, args[0], &fa, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    spawn(argv, env, fa);
     posix_spawn_file_actions_destroy(&fa);
   }
+
+  // Output on a pipe that is read only when output() is called, as under a parent that
+  // never reads its child's console; fill_pipe() then holds up every further write.
+  struct UnreadPipe {};
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, UnreadPipe) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    pipe_read_ = fds[0];
+    pipe_write_ = fds[1];
+    ::fcntl(pipe_read_, F_SETFL, O_NONBLOCK);  // the read end is ours alone
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipe_write_, 1);
+    posix_spawn_file_actions_adddup2(&fa, pipe_write_, 2);
+    spawn(argv, env, fa);
+    posix_spawn_file_actions_destroy(&fa);
+  }
+
   ~Child() {
     stop();
     std::error_code ec;
-    if (!keep_output_) std::filesystem::remove(out_path_, ec);
+    if (!keep_output_ && !out_path_.empty()) std::filesystem::remove(out_path_, ec);
+    for (const int fd : {pipe_read_, pipe_write_})
+      if (fd >= 0) ::close(fd);
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -65,6 +72,19 @@ class Child {
   bool started() const { return pid_ > 0; }
   bool running() { return started() && !wait_exit(std::chrono::milliseconds(0)); }
   pid_t pid() const { return pid_; }
+
+  // Fills the output pipe to the brim with empty lines. Written through an open file
+  // description of our own: non-blocking there leaves the child's end blocking.
+  void fill_pipe() {
+    const int fd = ::open(("/proc/self/fd/" + std::to_string(pipe_write_)).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string page(4096, '\n');
+    while (::write(fd, page.data(), page.size()) > 0) {
+    }
+    while (::write(fd, "\n", 1) > 0) {  // the rest of a partly filled page
+    }
+    ::close(fd);
+  }
 
   // Waits up to `limit` for the child to end; its exit status, or nothing if it still runs.
   std::optional<int> wait_exit(std::chrono::milliseconds limit) {
@@ -94,16 +114,47 @@ class Child {
     }
   }
 
+  // Everything written so far. On a pipe, reading it is what lets the child go on, and
+  // empty lines (fill_pipe's) are left out.
   std::string output() const {
+    if (pipe_read_ >= 0) {
+      char buf[65536];
+      for (ssize_t n; (n = ::read(pipe_read_, buf, sizeof buf)) > 0;) {
+        for (const char c : std::string_view(buf, size_t(n)))
+          if (c != '\n' || (!piped_.empty() && piped_.back() != '\n')) piped_ += c;
+      }
+      return piped_;
+    }
     std::ifstream in(out_path_);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
  private:
+  void spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const posix_spawn_file_actions_t& fa) {
+    // The extra entries replace inherited ones of the same name.
+    std::vector<std::string> envs(env.begin(), env.end());
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      const auto name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const auto& x : env) replaced |= x.rfind(name, 0) == 0;
+      if (!replaced) envs.push_back(entry);
+    }
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : envs) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &fa, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+  }
+
   pid_t pid_ = -1;
   std::optional<int> exit_;
   std::filesystem::path out_path_;
   bool keep_output_ = false;
+  int pipe_read_ = -1, pipe_write_ = -1;
+  mutable std::string piped_;
 };
 
 // An X server of our own of w x h pixels on the first free display number from `first`

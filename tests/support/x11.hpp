@@ -1,17 +1,20 @@
 #pragma once
 // Test-side X11 helpers: plant an EDID on a RandR output, as a monitor's driver would,
-// and read where a window lies on the screen.
+// read where a window lies on the screen, and grab the screen.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/image_io.hpp"
 
 namespace e2e {
 
@@ -90,6 +93,13 @@ inline std::optional<WindowPlace> window_place(int display, const std::string& t
   }
   XCloseDisplay(dpy);
   return out;
+}
+
+// The whole screen of display :n, kept as a PNG at `png`; empty when it cannot be had.
+inline plat::Image grab_screen(int display, const std::filesystem::path& png) {
+  const std::string cmd = "xwd -root -display :" + std::to_string(display) + " | convert xwd:- png:" + png.string();
+  if (std::system(cmd.c_str()) != 0) return {};
+  return plat::load_png(png.string());
 }
 
 }  // namespace e2e
