@@ -289,6 +289,21 @@ void Image::polyline(std::span<const PointF> pts, Color c, double width, bool cl
   cairo_stroke(cr_);
 }
 
+void Image::segments(std::span<const std::pair<PointF, PointF>> segs, Color c, double width) {
+  if (!ready() || segs.empty() || width <= 0) return;
+  begin_shape();
+  set_source(c);
+  {
+    PathSpace ps(cr_, !antialias_);
+    for (const auto& [a, b] : segs) {
+      cairo_move_to(cr_, a.x, a.y);
+      cairo_line_to(cr_, b.x, b.y);
+    }
+  }
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
 void Image::polygon(std::span<const PointF> pts, Color c) {
   if (!ready() || pts.size() < 3) return;
   begin_shape();

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -117,6 +118,10 @@ class Image {
   // --- Lines and shapes --------------------------------------------------------------
   void line(PointF a, PointF b, Color c, double width = 1);
   void polyline(std::span<const PointF> pts, Color c, double width = 1, bool closed = false);
+  // Separate segments of one colour and width in one stroke: many short lines (scale ticks)
+  // cost one rasterisation instead of one each. Where segments overlap, their pixels are
+  // painted once, not once per segment.
+  void segments(std::span<const std::pair<PointF, PointF>> segs, Color c, double width = 1);
   void polygon(std::span<const PointF> pts, Color c);                        // filled
   void polygon_outline(std::span<const PointF> pts, Color c, double width = 1);
   // Width 0 (or a width of at least the radius) fills.

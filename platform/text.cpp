@@ -116,8 +116,17 @@ int Font::descent() const { return font_ ? TTF_FontDescent(font_.get()) : 0; }
 
 int Font::text_width(std::string_view text) const {
   if (!font_ || text.empty()) return 0;
+  const bool keep = text.size() <= WIDTH_KEY_MAX;
+  std::string key(text);
+  if (keep) {
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+  }
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(font_.get(), std::string(text).c_str(), &w, &h) != 0) return 0;
+  if (TTF_SizeUTF8(font_.get(), key.c_str(), &w, &h) != 0) w = 0;
+  if (keep) {
+    if (widths_.size() >= WIDTH_CACHE_LIMIT) widths_.clear();
+    widths_.emplace(std::move(key), w);
+  }
   return w;
 }
 

@@ -62,6 +62,7 @@ class Font {
     cache_.clear();
     old_cache_.clear();
     bytes_ = old_bytes_ = 0;
+    widths_.clear();
   }
   size_t cache_size() const { return cache_.size() + old_cache_.size(); }
   size_t cache_bytes() const { return bytes_ + old_bytes_; }
@@ -81,6 +82,10 @@ class Font {
   mutable std::unordered_map<std::string, Image> old_cache_;
   mutable size_t bytes_ = 0, old_bytes_ = 0;
   mutable std::map<int, std::unique_ptr<Font>> sizes_;
+  // Widths of short texts: fitting a label measures it every frame, and shaping is
+  // costlier than the lookup. Long texts (hostile ones, prefixes being fitted) are not kept.
+  static constexpr size_t WIDTH_KEY_MAX = 64, WIDTH_CACHE_LIMIT = 2048;
+  mutable std::unordered_map<std::string, int> widths_;
 };
 
 // Folder that holds the running executable (where run-time files sit beside it).

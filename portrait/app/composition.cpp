@@ -170,12 +170,23 @@ void compose_instruments(Frame& f) {
 }
 
 void draw_frame(Frame& f) {
-  f.screen.fill(BG);
   if (f.s.whole("power_mode") == 0) {
     f.screen.fill({0, 0, 0});
     return;
   }
   const auto& F = f.fonts;
+  const bool booting = boot_phase(f.timers.boot_timer) != BootPhase::Done;
+  const Rect att = f.L.att_rect, all = f.L.screen_rect;
+  if (!booting && attitude_covers_rect(att, f.s.num("roll"))) {
+    // The attitude display paints its whole rectangle: the background goes around it only,
+    // which spares the frame a good part of its memory traffic.
+    f.screen.fill_rect({all.x, all.y, all.w, att.y - all.y}, BG);
+    f.screen.fill_rect({all.x, att.y, att.x - all.x, att.h}, BG);
+    f.screen.fill_rect({att.right(), att.y, all.right() - att.right(), att.h}, BG);
+    f.screen.fill_rect({all.x, att.bottom(), all.w, all.bottom() - att.bottom()}, BG);
+  } else {
+    f.screen.fill(BG);
+  }
   if (draw_boot_sequence(f.screen, f.L.screen_rect, f.timers.boot_timer, F.font_bottom, F.font_alt_th,
                          F.font_ias_unit))
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "portrait/model/state.hpp"
@@ -48,19 +49,33 @@ std::vector<PitchMark> pitch_marks(const PitchLayer& L, double margin) {
 
 namespace {
 
-// Sky, ground and horizon line across the layer, in layer coordinates.
-void draw_sky_ground(plat::Image& s, const PitchLayer& L) {
+// Sky and ground across the layer, in layer coordinates; both lie inside it.
+// With `under` set, the rectangle already holds that colour (the layer covers it whole),
+// and only the other part is drawn.
+void draw_sky_ground(plat::Image& s, const PitchLayer& L, std::optional<Color> under = std::nullopt) {
   const double hy = std::clamp(L.horizon_y, 0.0, double(L.h));
-  if (hy > 0) s.polygon(std::vector<PointF>{{0, 0}, {double(L.w), 0}, {double(L.w), hy}, {0, hy}}, SKY);
-  if (hy < L.h)
+  if (hy > 0 && under != SKY)
+    s.polygon(std::vector<PointF>{{0, 0}, {double(L.w), 0}, {double(L.w), hy}, {0, hy}}, SKY);
+  if (hy < L.h && under != GROUND)
     s.polygon(std::vector<PointF>{{0, hy}, {double(L.w), hy}, {double(L.w), double(L.h)}, {0, double(L.h)}},
               GROUND);
-  if (L.horizon_y >= -2 && L.horizon_y <= L.h + 2)
-    s.line({0, L.horizon_y}, {double(L.w), L.horizon_y}, WHITE, 3);
 }
 
-void draw_marks(plat::Image& s, const PitchLayer& L, const plat::Font& font) {
-  for (const PitchMark& m : pitch_marks(L)) {
+bool horizon_drawn(const PitchLayer& L) { return L.horizon_y >= -2 && L.horizon_y <= L.h + 2; }
+
+void draw_horizon_line(plat::Image& s, const PitchLayer& L) {
+  if (horizon_drawn(L)) s.line({0, L.horizon_y}, {double(L.w), L.horizon_y}, WHITE, 3);
+}
+
+// Whether a mark (with its labels) keeps clear of the layer's top and bottom edges, where
+// the layer would cut it off.
+bool clear_of_edges(const PitchLayer& L, double y, const plat::Font& font) {
+  const double reach = std::max(2.0, font.height() / 2.0 + 1);
+  return y >= reach && y <= L.h - reach;
+}
+
+void draw_marks(plat::Image& s, const PitchLayer& L, const std::vector<PitchMark>& marks, const plat::Font& font) {
+  for (const PitchMark& m : marks) {
     const double x1 = L.sx - m.half_len, x2 = L.sx + m.half_len;
     s.line({x1, m.y}, {x2, m.y}, WHITE, m.width);
     if (!m.labelled) continue;
@@ -71,23 +86,60 @@ void draw_marks(plat::Image& s, const PitchLayer& L, const plat::Font& font) {
   }
 }
 
+double roll_radians(double roll) {
+  // Reduced first: a huge roll would overflow to an infinite angle on its way to radians.
+  return plat::wrap_deg180(roll) * M_PI / 180.0;
+}
+
 }  // namespace
+
+bool attitude_covers_rect(Rect rect, double roll) {
+  const PitchLayer L = pitch_layer(rect, 0);
+  const double a = roll_radians(roll), ca = std::cos(a), sa = std::sin(a);
+  // A pixel of margin: the layer's edge is anti-aliased against what lies beneath.
+  constexpr double margin = 2;
+  const double cx = rect.centerx(), cy = rect.centery();
+  for (const double x : {double(rect.x), double(rect.right())}) {
+    for (const double y : {double(rect.y), double(rect.bottom())}) {
+      const double dx = x - cx, dy = y - cy;
+      const double lx = ca * dx + sa * dy + L.sx, ly = -sa * dx + ca * dy + L.sy;
+      if (lx < margin || lx > L.w - margin || ly < margin || ly > L.h - margin) return false;
+    }
+  }
+  return true;
+}
 
 void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double roll, const plat::Font& font) {
   const PitchLayer L = pitch_layer(rect, pitch);
   // Drawing the layer's contents straight through a rotation about the rectangle's centre
   // gives the picture of a rotated layer without building and resampling one.
   screen.push_clip(rect);
+  // Where the layer covers the whole rectangle, its larger part goes in as a plain fill,
+  // far cheaper than a turned polygon; the smaller part is drawn over it.
+  std::optional<Color> under;
+  if (attitude_covers_rect(rect, roll)) {
+    under = L.horizon_y >= L.h / 2.0 ? SKY : GROUND;
+    screen.fill_rect(rect, *under);
+  }
   cairo_t* cr = screen.cr();
   cairo_save(cr);
   cairo_translate(cr, rect.centerx(), rect.centery());
-  // Reduced first: a huge roll would overflow to an infinite angle on its way to radians.
-  cairo_rotate(cr, plat::wrap_deg180(roll) * M_PI / 180.0);
+  cairo_rotate(cr, roll_radians(roll));
   cairo_translate(cr, -L.sx, -L.sy);
-  screen.push_clip({0, 0, L.w, L.h});
-  draw_sky_ground(screen, L);
-  draw_marks(screen, L, font);
-  screen.pop_clip();
+  // Clipping to the turned layer is costly (every operation inside goes through a mask),
+  // so only what may reach past its edges is drawn under that clip.
+  draw_sky_ground(screen, L, under);
+  std::vector<PitchMark> inner, edge;
+  for (const PitchMark& m : pitch_marks(L)) (clear_of_edges(L, m.y, font) ? inner : edge).push_back(m);
+  const bool horizon_inner = clear_of_edges(L, L.horizon_y, font);
+  if (horizon_inner) draw_horizon_line(screen, L);
+  draw_marks(screen, L, inner, font);
+  if (!edge.empty() || !horizon_inner) {
+    screen.push_clip({0, 0, L.w, L.h});
+    if (!horizon_inner) draw_horizon_line(screen, L);
+    draw_marks(screen, L, edge, font);
+    screen.pop_clip();
+  }
   cairo_restore(cr);
   screen.pop_clip();
 }

@@ -41,4 +41,9 @@ std::vector<PitchMark> pitch_marks(const PitchLayer& layer, double margin = 40);
 
 void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double roll, const plat::Font& font);
 
+// Whether the turned layer covers every pixel of rect, so what lies under it need not be
+// painted first. Near some roll angles the layer's corners leave slivers of the rectangle
+// to the background.
+bool attitude_covers_rect(Rect rect, double roll);
+
 }  // namespace pelion

@@ -1,5 +1,6 @@
 #include "portrait/hsi/rose.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -128,7 +129,18 @@ Rect ap_hdg_box_rect(Rect hsi) {
 
 void draw_hsi_rose(plat::Image& screen, Rect rect, double heading_deg, const plat::Font& font, double radius) {
   const PointF c = rect_centre(rect);
-  for (const RoseTick& t : rose_ticks(c, heading_deg, radius)) screen.line(t.inner, t.outer, WHITE, t.width);
+  // Ticks of each width in one stroke.
+  const std::vector<RoseTick> ticks = rose_ticks(c, heading_deg, radius);
+  std::vector<std::pair<PointF, PointF>> batch;
+  std::vector<int> widths;
+  for (const RoseTick& t : ticks)
+    if (std::find(widths.begin(), widths.end(), t.width) == widths.end()) widths.push_back(t.width);
+  for (int w : widths) {
+    batch.clear();
+    for (const RoseTick& t : ticks)
+      if (t.width == w) batch.emplace_back(t.inner, t.outer);
+    screen.segments(batch, WHITE, w);
+  }
   for (const RoseLabel& l : rose_labels(c, heading_deg, radius))
     screen.blit_rotated(font.render(l.text, WHITE), l.at.x, l.at.y, l.angle);
 }

@@ -1,6 +1,11 @@
 // Attitude display: geometry at the worked values and pixel probes of each element.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "portrait/attitude/attitude_rect.hpp"
 #include "portrait/attitude/bank_scale.hpp"
 #include "portrait/attitude/deviation.hpp"
@@ -48,6 +53,54 @@ TEST(Attitude, HorizonRowsAtZeroPitchAndBeyondTheLayer) {
   draw_attitude_rect(down, ATT, -40, 0, fonts().font_alt_h);
   EXPECT_EQ(count_colour(up, {0, 0, 720, 640}, GROUND), 0);
   EXPECT_EQ(count_colour(down, {0, 0, 720, 640}, SKY), 0);
+}
+
+// Where the layer is said to cover its rectangle, the frame paints no background under it
+// and the attitude display fills the rectangle plainly: the turned layer, drawn on its own
+// over magenta, must then leave no pixel of the rectangle uncovered, edges included.
+TEST(Attitude, CoveredRectangleReallyLiesInsideTheTurnedLayer) {
+  const PitchLayer L = pitch_layer(ATT, 0);
+  const double cx = ATT.centerx(), cy = ATT.centery();
+  bool some_covered = false, some_not = false;
+  for (int roll = -180; roll <= 180; ++roll) {
+    if (!attitude_covers_rect(ATT, roll)) {
+      some_not = true;
+      continue;
+    }
+    some_covered = true;
+    const double a = roll * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+    std::vector<PointF> layer;
+    for (const auto& [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      const double lx = x * L.w / 2.0, ly = y * L.h / 2.0;
+      layer.push_back({cx + ca * lx - sa * ly, cy + sa * lx + ca * ly});
+    }
+    plat::Image img(WIDTH, HEIGHT);
+    img.fill({255, 0, 255});
+    img.polygon(layer, WHITE);
+    EXPECT_EQ(count_colour(img, ATT, WHITE), ATT.w * ATT.h) << "roll " << roll;
+  }
+  EXPECT_TRUE(some_covered);
+  EXPECT_TRUE(some_not);   // the corners do uncover near some angles
+}
+
+// The plain fill under a covered layer changes nothing a pilot sees: over either
+// background the picture is the same.
+TEST(Attitude, CoveredLayerHidesWhatLiesBeneath) {
+  for (double pitch : {0.0, 25.0, -90.0}) {
+    for (double roll : {0.0, 30.0, -150.0}) {
+      ASSERT_TRUE(attitude_covers_rect(ATT, roll));
+      plat::Image over_bg = blank(), over_magenta(WIDTH, HEIGHT);
+      over_magenta.fill({255, 0, 255});
+      draw_attitude_rect(over_bg, ATT, pitch, roll, fonts().font_alt_h);
+      draw_attitude_rect(over_magenta, ATT, pitch, roll, fonts().font_alt_h);
+      bool same = true;
+      for (int y = ATT.y; y < ATT.bottom() && same; ++y)
+        same = std::memcmp(over_bg.data() + y * over_bg.stride() + ATT.x * 4,
+                           over_magenta.data() + y * over_magenta.stride() + ATT.x * 4,
+                           static_cast<size_t>(ATT.w) * 4) == 0;
+      EXPECT_TRUE(same) << "pitch " << pitch << " roll " << roll;
+    }
+  }
 }
 
 TEST(Attitude, PitchMarksAndLabels) {
