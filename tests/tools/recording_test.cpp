@@ -50,6 +50,9 @@ TEST(Recording, ParsesWhatItWritesAndSaysWhichLineIsBad) {
   const std::pair<const char*, const char*> bad[] = {
       {"0.1 standby A=1\nx standby A=1\n", "line 2: bad time"},
       {"-1 standby A=1\n", "line 1: bad time"},
+      {"inf standby A=1\n", "line 1: bad time"},
+      {"1e300 standby A=1\n", "line 1: bad time"},
+      {"nan standby A=1\n", "line 1: bad time"},
       {"0.1 pfd A=1\n", "line 1: unknown destination \"pfd\""},
       {"0.1\n", "line 1: expected"},
       {"0.1 standby A=\\q\n", "line 1: broken escape"},

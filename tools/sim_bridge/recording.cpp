@@ -77,7 +77,8 @@ std::optional<Datagram> parse_line(std::string_view line, std::string* why) {
   const std::string time(line.substr(0, s1));
   char* end = nullptr;
   const double t = std::strtod(time.c_str(), &end);
-  if (time.empty() || end != time.c_str() + time.size() || !(t >= 0.0)) {
+  // A replay waits until each time comes: an endless one ("inf", 1e300) would hang it.
+  if (time.empty() || end != time.c_str() + time.size() || !(t >= 0.0 && t <= MAX_RECORDING_TIME)) {
     *why = "bad time \"" + time + "\" (seconds from the start, e.g. 1.250)";
     return std::nullopt;
   }

@@ -34,6 +34,8 @@ std::string escape(std::string_view raw);
 std::optional<std::string> unescape(std::string_view text);
 
 std::string format_line(const Datagram& d);
+// Times beyond this (about four months) are taken for mistakes.
+inline constexpr double MAX_RECORDING_TIME = 1e7;
 // The datagrams of a recording; on a bad line, nothing and `error` says which and why.
 std::optional<std::vector<Datagram>> parse_recording(std::istream& in, std::string* error);
 
