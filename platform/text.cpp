@@ -117,10 +117,10 @@ int Font::descent() const { return font_ ? TTF_FontDescent(font_.get()) : 0; }
 int Font::text_width(std::string_view text) const {
   if (!font_ || text.empty()) return 0;
   const bool keep = text.size() <= WIDTH_KEY_MAX;
-  std::string key(text);
   if (keep) {
-    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    if (auto it = widths_.find(text); it != widths_.end()) return it->second;
   }
+  std::string key(text);   // SDL_ttf wants a terminated string
   int w = 0, h = 0;
   if (TTF_SizeUTF8(font_.get(), key.c_str(), &w, &h) != 0) w = 0;
   if (keep) {

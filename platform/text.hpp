@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,7 +86,11 @@ class Font {
   // Widths of short texts: fitting a label measures it every frame, and shaping is
   // costlier than the lookup. Long texts (hostile ones, prefixes being fitted) are not kept.
   static constexpr size_t WIDTH_KEY_MAX = 64, WIDTH_CACHE_LIMIT = 2048;
-  mutable std::unordered_map<std::string, int> widths_;
+  struct TextHash {
+    using is_transparent = void;   // looked up by string_view: no string built on a hit
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+  };
+  mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;
 };
 
 // Folder that holds the running executable (where run-time files sit beside it).

@@ -3,11 +3,11 @@
 // unable to draw the next one.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
 #include "portrait/navmap/navdata.hpp"
+#include "support/param_name.hpp"
 #include "support/render.hpp"
 
 using namespace pelion;
@@ -96,12 +96,6 @@ TEST_P(HostileOutcome, DroppedWholeOrAppliedInFull) {
   EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
 }
 
-INSTANTIATE_TEST_SUITE_P(Portrait, HostileOutcome, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           std::string n;
-                           for (const char* p = info.param.what; *p; ++p)
-                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return std::to_string(info.index) + "_" + n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Portrait, HostileOutcome, ::testing::ValuesIn(CASES), test_support::NameFromWhat());
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -13,6 +12,7 @@
 #include "standby/layout/layout.hpp"
 #include "standby/link/udp_source.hpp"
 #include "support/model_fixture.hpp"
+#include "support/param_name.hpp"
 
 namespace ostra {
 namespace {
@@ -124,13 +124,7 @@ TEST_P(HostileOutcome, ThenOrdinaryDataShowsUndimmed) {
   EXPECT_GT(sky.b, sky.r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Standby, HostileOutcome, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           std::string n;
-                           for (const char* p = info.param.what; *p; ++p)
-                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return std::to_string(info.index) + "_" + n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Standby, HostileOutcome, ::testing::ValuesIn(CASES), test_support::NameFromWhat());
 
 }  // namespace
 }  // namespace ostra
