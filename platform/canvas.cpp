@@ -367,11 +367,15 @@ void Image::blit(const Image& src, double x, double y, Blend mode, double opacit
   const double px = std::floor(x + 0.5), py = std::floor(y + 0.5);
   cairo_surface_flush(src.surface_);
   cairo_save(cr_);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  cairo_new_path(cr_);
-  // Limiting the paint to the source's rectangle keeps Source mode from clearing the rest.
-  cairo_rectangle(cr_, px, py, src.w_, src.h_);
-  cairo_clip(cr_);
+  if (mode == Blend::Source) {
+    // Limiting the paint to the source's rectangle keeps Source mode from clearing the
+    // rest. Over and Min leave everything outside a clear source alone anyway, and a clip
+    // costs dearly under a rotation, where it becomes a mask.
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, px, py, src.w_, src.h_);
+    cairo_clip(cr_);
+  }
   cairo_set_source_surface(cr_, src.surface_, px, py);
   cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
   switch (mode) {

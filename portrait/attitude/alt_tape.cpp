@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "portrait/attitude/value_boxes.hpp"
 #include "portrait/model/state.hpp"
@@ -90,13 +92,18 @@ void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font&
   const double a = std::max(0.0, tape_alt(alt));
   screen.fill_rect(rect, ALT_BG_RGBA);
   const double major_len = rect.w * 0.22, minor_len = rect.w * 0.1;
+  // The ticks of each width go out in one stroke: they never overlap, and each stroke has
+  // a fixed cost well above that of a short line.
+  std::vector<std::pair<PointF, PointF>> majors, minors;
   for (int v : alt_tick_values(a)) {
     const double y = alt_row(rect, box_center_y, a, v);
     if (y < rect.y - 100 || y > rect.bottom() + 100) continue;
     const bool major = v % 100 == 0;
-    screen.line({double(rect.x), y}, {rect.x + (major ? major_len : minor_len), y}, WHITE, major ? 2 : 1);
+    (major ? majors : minors).push_back({{double(rect.x), y}, {rect.x + (major ? major_len : minor_len), y}});
     if (major) blit_alt_tape_label(screen, rect.x + major_len + 8, y, v, font_h, font_th, WHITE, rect.right() - 2);
   }
+  screen.segments(majors, WHITE, 2);
+  screen.segments(minors, WHITE, 1);
   if (DEBUG_TAPE_RECTS) {
     screen.rect_outline(rect, DBG_VISIBLE, 1);
     // Ticks are drawn up to 100 pixels beyond the tape so that labels roll in whole.

@@ -109,26 +109,79 @@ bool attitude_covers_rect(Rect rect, double roll) {
   return true;
 }
 
-void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double roll, const plat::Font& font) {
-  const PitchLayer L = pitch_layer(rect, pitch);
-  // Drawing the layer's contents straight through a rotation about the rectangle's centre
-  // gives the picture of a rotated layer without building and resampling one.
-  screen.push_clip(rect);
-  // Where the layer covers the whole rectangle, its larger part goes in as a plain fill,
-  // far cheaper than a turned polygon; the smaller part is drawn over it.
-  std::optional<Color> under;
-  if (attitude_covers_rect(rect, roll)) {
-    under = L.horizon_y >= L.h / 2.0 ? SKY : GROUND;
-    screen.fill_rect(rect, *under);
-  }
-  cairo_t* cr = screen.cr();
+namespace {
+
+// Turns the context so that layer coordinates draw onto the screen: the layer's centre on
+// the rectangle's centre, turned by the roll.
+void enter_layer(cairo_t* cr, Rect rect, const PitchLayer& L, double roll) {
   cairo_save(cr);
   cairo_translate(cr, rect.centerx(), rect.centery());
   cairo_rotate(cr, roll_radians(roll));
   cairo_translate(cr, -L.sx, -L.sy);
+}
+
+// The rows of a covered rectangle whose pixels can meet the border between sky and
+// ground, widened for its anti-aliasing; each run of rows above or below holds one colour.
+struct HorizonRows {
+  int first = 0, last = 0;   // [first, last)
+};
+
+HorizonRows horizon_rows(Rect rect, const PitchLayer& L, double roll) {
+  const double a = roll_radians(roll), ca = std::cos(a), sa = std::sin(a);
+  const double hy = std::clamp(L.horizon_y, 0.0, double(L.h));
+  // Layer row of a screen point: ly = -sa * dx + ca * dy + sy, dx and dy from the centre.
+  const double half_w = std::max(rect.centerx() - rect.x, rect.right() - rect.centerx());
+  const double reach = std::fabs(sa) * half_w + 3;
+  if (std::fabs(ca) < 1e-3) return {rect.y, rect.bottom()};
+  double d0 = (hy - L.sy - reach) / ca, d1 = (hy - L.sy + reach) / ca;
+  if (d0 > d1) std::swap(d0, d1);
+  const double cy = rect.centery();
+  const int first = static_cast<int>(std::clamp(std::floor(cy + d0) - 1, double(rect.y), double(rect.bottom())));
+  const int last = static_cast<int>(std::clamp(std::ceil(cy + d1) + 1, double(first), double(rect.bottom())));
+  return {first, last};
+}
+
+// Sky or ground at a screen row's centre column, for rows the border does not cross.
+Color colour_of_row(Rect rect, const PitchLayer& L, double roll, double y) {
+  const double ly = std::cos(roll_radians(roll)) * (y - rect.centery()) + L.sy;
+  return ly < std::clamp(L.horizon_y, 0.0, double(L.h)) ? SKY : GROUND;
+}
+
+}  // namespace
+
+void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double roll, const plat::Font& font) {
+  const PitchLayer L = pitch_layer(rect, pitch);
+  cairo_t* cr = screen.cr();
+  // Drawing the layer's contents straight through a rotation about the rectangle's centre
+  // gives the picture of a rotated layer without building and resampling one.
+  screen.push_clip(rect);
+  if (attitude_covers_rect(rect, roll)) {
+    // Where the layer covers the whole rectangle, the rows clear of the horizon go in as
+    // plain fills. In the rows it crosses the larger part is filled plainly and only the
+    // smaller part drawn as a turned polygon over it: each pixel is written about once.
+    const HorizonRows band = horizon_rows(rect, L, roll);
+    if (band.first > rect.y)
+      screen.fill_rect({rect.x, rect.y, rect.w, band.first - rect.y}, colour_of_row(rect, L, roll, rect.y + 0.5));
+    if (band.last < rect.bottom())
+      screen.fill_rect({rect.x, band.last, rect.w, rect.bottom() - band.last},
+                       colour_of_row(rect, L, roll, rect.bottom() - 0.5));
+    if (band.first < band.last) {
+      const Rect rows{rect.x, band.first, rect.w, band.last - band.first};
+      const Color under = L.horizon_y >= L.h / 2.0 ? SKY : GROUND;
+      screen.fill_rect(rows, under);
+      screen.push_clip(rows);
+      enter_layer(cr, rect, L, roll);
+      draw_sky_ground(screen, L, under);
+      cairo_restore(cr);
+      screen.pop_clip();
+    }
+    enter_layer(cr, rect, L, roll);
+  } else {
+    enter_layer(cr, rect, L, roll);
+    draw_sky_ground(screen, L);
+  }
   // Clipping to the turned layer is costly (every operation inside goes through a mask),
   // so only what may reach past its edges is drawn under that clip.
-  draw_sky_ground(screen, L, under);
   std::vector<PitchMark> inner, edge;
   for (const PitchMark& m : pitch_marks(L)) (clear_of_edges(L, m.y, font) ? inner : edge).push_back(m);
   const bool horizon_inner = clear_of_edges(L, L.horizon_y, font);

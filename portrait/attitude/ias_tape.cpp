@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "portrait/attitude/value_boxes.hpp"
 #include "portrait/model/state.hpp"
@@ -75,13 +77,15 @@ void draw_ias_tape(plat::Image& screen, Rect rect, double ias, const plat::Font&
   const int xr = rect.right() - band_width(rect) - 2;
   if (vspeeds_enabled == 1) draw_ias_speed_bands(screen, rect, ias, VSO, VS, VFE, VNO, VNE);
   const double L = rect.w * 0.2;
+  std::vector<std::pair<PointF, PointF>> ticks;   // one stroke for all: they never overlap
   for (int v : ias_tick_values(ias)) {
     const double y = ias_row(rect, ias, v);
     if (y < rect.y - 40 || y > rect.bottom() + 40) continue;
-    screen.line({xr - L, y}, {double(xr), y}, WHITE, 2);
+    ticks.push_back({{xr - L, y}, {double(xr), y}});
     const plat::Image& txt = font.render(std::to_string(v), WHITE);
     screen.blit(txt, xr - L - 4 - txt.width(), y - txt.height() / 2);
   }
+  screen.segments(ticks, WHITE, 2);
 }
 
 void draw_ias_bug(plat::Image& screen, Rect rect, double current_ias, double selected_ias) {

@@ -30,9 +30,30 @@ constexpr double FORWARD_END = 0.75, TAIL_END = 0.81, BAR_HALF = 0.29, FULL_SCAL
 constexpr double GAP = 0.29 + 0.12, TIP = 0.8, HEAD_HALF = 0.035;
 constexpr int LINE_W = 4, DOT_R = 3;
 
+// The farthest any needle part reaches from the centre, as a fraction of the needle
+// radius (the tail's end; the deviation bar's ends lie at hypot(0.29, 0.375) < 0.48).
+constexpr double REACH = 0.81;
+
 // Everything outside the needle disc is cut away: a circular clip does what the
 // per-channel minimum with a white disc does to a separate layer, without the layer.
-void push_disc(plat::Image& screen, PointF c, double R) { screen.push_clip_circle(c, trunc_int(R)); }
+// Above a few dozen pixels of radius the needles, strokes and all, lie inside the disc,
+// and the clip is left out: under a round clip every operation goes through a mask.
+class DiscClip {
+ public:
+  DiscClip(plat::Image& screen, PointF c, double R)
+      : screen_(screen), on_(REACH * R + LINE_W + 2 > trunc_int(R)) {
+    if (on_) screen_.push_clip_circle(c, trunc_int(R));
+  }
+  ~DiscClip() {
+    if (on_) screen_.pop_clip();
+  }
+  DiscClip(const DiscClip&) = delete;
+  DiscClip& operator=(const DiscClip&) = delete;
+
+ private:
+  plat::Image& screen_;
+  bool on_;
+};
 
 void draw_segment(plat::Image& screen, Segment s, Color c) { screen.line(s.a, s.b, c, LINE_W); }
 
@@ -144,14 +165,15 @@ void draw_hsi_course_needle(plat::Image& screen, Rect hsi_rect, double heading_d
   const PointF c = rect_centre(hsi_rect);
   const CourseNeedle g =
       course_needle_geometry(c, heading_deg, course_deg, cdi_norm, radius, to_from_state, cdi_valid);
-  push_disc(screen, c, radius);
-  draw_segment(screen, g.forward, GREEN);
-  draw_segment(screen, g.tail, GREEN);
-  for (PointF d : g.dots) screen.circle(d, DOT_R, GREEN);
-  if (g.bar) draw_segment(screen, *g.bar, GREEN);
-  if (g.to_from) screen.polygon(*g.to_from, GREEN);
-  screen.polygon(g.head, GREEN);
-  screen.pop_clip();
+  {
+    const DiscClip disc(screen, c, radius);
+    draw_segment(screen, g.forward, GREEN);
+    draw_segment(screen, g.tail, GREEN);
+    for (PointF d : g.dots) screen.circle(d, DOT_R, GREEN);
+    if (g.bar) draw_segment(screen, *g.bar, GREEN);
+    if (g.to_from) screen.polygon(*g.to_from, GREEN);
+    screen.polygon(g.head, GREEN);
+  }
   const auto plane = aircraft_symbol(c, aircraft_radius.value_or(radius));
   screen.polygon(plane, WHITE);
   screen.polygon_outline(plane, DARK_GREY, 1);
@@ -160,21 +182,19 @@ void draw_hsi_course_needle(plat::Image& screen, Rect hsi_rect, double heading_d
 void draw_solid_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double vor1_radial, double radius) {
   const PointF c = rect_centre(hsi_rect);
   const SolidNeedle g = solid_needle_geometry(c, heading_deg, vor1_radial, radius);
-  push_disc(screen, c, radius);
+  const DiscClip disc(screen, c, radius);
   draw_segment(screen, g.forward, CYAN);
   draw_segment(screen, g.tail, CYAN);
   screen.polygon(g.head, CYAN);
-  screen.pop_clip();
 }
 
 void draw_outlined_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double vor2_radial,
                           double radius) {
   const PointF c = rect_centre(hsi_rect);
   const OutlinedNeedle g = outlined_needle_geometry(c, heading_deg, vor2_radial, radius);
-  push_disc(screen, c, radius);
+  const DiscClip disc(screen, c, radius);
   screen.polygon_outline(g.forward, CYAN, 1);
   screen.polygon_outline(g.tail, CYAN, 1);
-  screen.pop_clip();
 }
 
 void draw_nav_source_box(plat::Image& screen, Rect hsi_rect, const plat::Font& font, const plat::Font& font_small,

@@ -1,6 +1,7 @@
 // Attitude display: geometry at the worked values and pixel probes of each element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -101,6 +102,35 @@ TEST(Attitude, CoveredLayerHidesWhatLiesBeneath) {
       EXPECT_TRUE(same) << "pitch " << pitch << " roll " << roll;
     }
   }
+}
+
+// Sky lies above the turned horizon and ground below it in every pixel, also where the
+// rows clear of the horizon go in as plain fills: no pixel more than two from the border
+// may carry the other side's colour (marks and labels are white).
+TEST(Attitude, SkyAndGroundSidesHoldAtAnyRollAndPitch) {
+  int checked = 0;
+  for (double pitch : {0.0, 7.5, 25.0, -40.0, 60.0}) {
+    for (double roll : {0.0, 3.0, -20.0, 30.0, 88.0, 90.0, -135.0, 179.0}) {
+      if (!attitude_covers_rect(ATT, roll)) continue;
+      ++checked;
+      const PitchLayer L = pitch_layer(ATT, pitch);
+      plat::Image img = blank();
+      draw_attitude_rect(img, ATT, pitch, roll, fonts().font_alt_h);
+      const double a = roll * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+      const double hy = std::clamp(L.horizon_y, 0.0, double(L.h));
+      int wrong = 0;
+      for (int y = ATT.y; y < ATT.bottom(); ++y) {
+        for (int x = ATT.x; x < ATT.right(); ++x) {
+          const double dx = x + 0.5 - ATT.centerx(), dy = y + 0.5 - ATT.centery();
+          const double ly = -sa * dx + ca * dy + L.sy;
+          if (std::fabs(ly - hy) < 2.5) continue;
+          wrong += same_rgb(img.pixel(x, y), ly < hy ? GROUND : SKY);
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "pitch " << pitch << " roll " << roll;
+    }
+  }
+  EXPECT_GT(checked, 20);
 }
 
 TEST(Attitude, PitchMarksAndLabels) {

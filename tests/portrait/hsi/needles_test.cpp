@@ -2,6 +2,8 @@
 // heading, deviation and TO/FROM geometry, the reach in the arc view, and the box texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "hsi_support.hpp"
 #include "portrait/hsi/needles.hpp"
 #include "portrait/hsi/steps.hpp"
@@ -88,6 +90,26 @@ TEST(Needles, ReachInTheArcViewIsCutByTheScreenOnly) {
   const plat::Image full = render_without_map(state_with("heading_deg=0|VOR1_RADIAL=90|to_from_state=0"));
   EXPECT_TRUE(same_rgb(full.pixel(360 + 203, 960), GREEN));
   EXPECT_FALSE(same_rgb(full.pixel(360 + 206, 960), GREEN));
+}
+
+// The needles are cut to their disc. Above a few dozen pixels of radius they leave the
+// clip out, as they lie inside it anyway: at any size and angle, no drawn pixel may lie
+// outside the disc (the deviation bar and to/from arrow at full deflection included).
+TEST(Needles, NothingReachesPastTheDisc) {
+  for (double R : {1.5, 3.0, 6.0, 18.0, 27.0, 40.0, 236.0, 472.0}) {
+    for (double angle : {0.0, 37.0, 90.0, 135.0, 222.0, 300.0}) {
+      plat::Image img(720, 1280);
+      draw_hsi_course_needle(img, FULL_ROSE, 0, angle, 1.0, R, 1, 1.0, true);
+      draw_hsi_course_needle(img, FULL_ROSE, 0, angle + 90, -1.0, R, 2, 1.0, true);
+      draw_solid_needle(img, FULL_ROSE, 0, angle + 45, R);
+      draw_outlined_needle(img, FULL_ROSE, 0, angle + 180, R);
+      int outside = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (img.pixel(x, y).a != 0 && std::hypot(x + 0.5 - C.x, y + 0.5 - C.y) > std::trunc(R) + 0.01) ++outside;
+      EXPECT_EQ(outside, 0) << "radius " << R << " angle " << angle;
+    }
+  }
 }
 
 TEST(Needles, SourceSelection) {
