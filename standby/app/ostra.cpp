@@ -97,8 +97,13 @@ void Ostra::command(std::string_view cmd) {
   ui_->command(word);
 }
 
+bool Ostra::shows_page() const { return power_on && connected && !(booting && boot_t < BOOT_SPLASH_SECS); }
+
 void Ostra::draw(plat::Image& canvas) {
-  canvas.clear(BLACK);
+  // The PFD page's sky and ground cover every pixel, so a clear under them would only
+  // cost a frame's worth of memory traffic.
+  const bool pfd_covers = shows_page() && !booting && page != "HSI" && att_valid;
+  if (!pfd_covers) canvas.clear(BLACK);
   if (!power_on) return;
   if (!connected) {
     _draw_waiting(canvas);

@@ -178,8 +178,14 @@ void OstraApp::frame(double dt) {
   for (const auto& c : queued) model_->command(c);
   for (const auto& c : datagram_words) model_->command(c);
   serve_monitors();
-  model_->draw(*canvas_);
-  window_->present(*canvas_, OSTRA_X, OSTRA_Y, DRAW_W, OSTRA_H);
+  // A page changes with nearly every datagram: drawn unscaled, it goes straight into the
+  // window's own pixels, which spares a frame-sized compare and copy. The quiet screens
+  // go through the canvas, whose present sends only the rows that changed.
+  plat::Image& target = model_->shows_page() && DRAW_W == OSTRA_W
+                            ? window_->canvas(OSTRA_W, OSTRA_H, OSTRA_X, OSTRA_Y)
+                            : *canvas_;
+  model_->draw(target);
+  window_->present(target, OSTRA_X, OSTRA_Y, DRAW_W, OSTRA_H);
   backlight_ = model_->backlight;
   ++frames_;
 }

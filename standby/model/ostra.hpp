@@ -63,7 +63,12 @@ class Ostra {
   void update(double dt) { update(dt, Value::object()); }
   // A hardware control word; trimmed and lower-cased, then given to the knob UI.
   void command(std::string_view cmd);
+  // Draws the frame over the canvas's old pixels (a page that covers them all does not
+  // clear them first).
   void draw(plat::Image& canvas);
+  // Whether the frame shows a page (PFD or HSI, aligning included), which changes with
+  // nearly every datagram, rather than a quiet screen (off, waiting, splash).
+  bool shows_page() const;
   void rebuild_fonts();
   void reboot();
   BaroDisplay baro_display() const;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "standby/pfd/drums.hpp"
 #include "standby/pfd/pfd_common.hpp"
@@ -125,15 +127,16 @@ void Ostra::_draw_asi_tape(plat::Image& canvas) {
     canvas.fill_rect(r, b.colour);
   }
   for (const PoleBlock& b : barber_pole(row(vne), rect.y, sx)) canvas.fill_rect(b.r, b.colour);
+  // The ticks go out in one stroke (each stroke has a fixed cost well above a short
+  // line's); the labels sit clear of them.
+  std::vector<std::pair<plat::PointF, plat::PointF>> ticks;
   for (double v : asi_tick_speeds(v_ias)) {
     const double y = row(v);
-    if (std::fmod(v, 10.0) == 0) {
-      canvas.line({double(right - S(12)), y}, {double(right - S(6)), y}, WHITE, thin());
-      blit_txt(canvas, f_med, int_text(v), WHITE, {double(right - S(14)), y}, plat::Anchor::MidRight);
-    } else {
-      canvas.line({double(right - S(9)), y}, {double(right - S(6)), y}, WHITE, thin());
-    }
+    const bool labelled = std::fmod(v, 10.0) == 0;
+    ticks.push_back({{double(right - S(labelled ? 12 : 9)), y}, {double(right - S(6)), y}});
+    if (labelled) blit_txt(canvas, f_med, int_text(v), WHITE, {double(right - S(14)), y}, plat::Anchor::MidRight);
   }
+  canvas.segments(ticks, WHITE, thin());
   for (const auto& [tag, speed] : sorted_bugs(vspeed_bugs)) {
     const double y = row(speed);
     if (!(y > rect.y && y < rect.bottom())) continue;

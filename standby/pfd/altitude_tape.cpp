@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
@@ -99,15 +101,14 @@ void Ostra::_draw_alt_tape(plat::Image& canvas) {
   auto row = [&](double v) { return alt_row(v, alt, cy); };
   canvas.fill_rect(rect, TAPE_BG);
   canvas.push_clip(rect);
+  std::vector<std::pair<plat::PointF, plat::PointF>> ticks;   // one stroke; labels sit clear
   for (double v : alt_tick_values(alt)) {
     const double y = row(v);
-    if (std::fmod(v, 100.0) == 0) {
-      canvas.line({double(left + S(2)), y}, {double(left + S(10)), y}, WHITE, thin());
-      blit_txt(canvas, f_med, int_text(v), WHITE, {double(left + S(13)), y}, plat::Anchor::MidLeft);
-    } else {
-      canvas.line({double(left + S(2)), y}, {double(left + S(7)), y}, WHITE, thin());
-    }
+    const bool labelled = std::fmod(v, 100.0) == 0;
+    ticks.push_back({{double(left + S(2)), y}, {double(left + S(labelled ? 10 : 7)), y}});
+    if (labelled) blit_txt(canvas, f_med, int_text(v), WHITE, {double(left + S(13)), y}, plat::Anchor::MidLeft);
   }
+  canvas.segments(ticks, WHITE, thin());
   if (sel_alt) _alt_bug_shape(canvas, left, row(*sel_alt), ALT_BUG_W, ALT_BUG_H, ALT_TRI_W, ALT_TRI_H, CYAN);
   if (std::fabs(_alt_trend) > 10) {
     const double x = left + S(1);

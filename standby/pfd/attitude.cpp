@@ -124,19 +124,95 @@ Span band_span(int row, double y0, double y1, double roll_deg, int width) {
   return BandSpans(roll_deg, width).at(row, y0, y1);
 }
 
+namespace {
+
+// The bands resolved into runs along horizon-space y, each from its y0 up to the next
+// run's: where bands overlap, the later one shows, as it would have painted over the
+// earlier. The last run is an end mark with nothing painted.
+struct Run {
+  double y0;
+  uint32_t pix;
+  bool painted;
+};
+
+std::vector<Run> resolve_runs(const std::vector<Band>& bands) {
+  std::vector<double> edges;
+  edges.reserve(bands.size() * 2);
+  for (const Band& b : bands) {
+    if (!std::isfinite(b.y0) || !std::isfinite(b.y1) || !(b.y0 < b.y1)) continue;
+    edges.push_back(b.y0);
+    edges.push_back(b.y1);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<Run> runs;
+  for (size_t k = 0; k + 1 < edges.size(); ++k) {
+    const double mid = (edges[k] + edges[k + 1]) / 2;
+    Run r{edges[k], 0, false};
+    for (auto b = bands.rbegin(); b != bands.rend(); ++b) {
+      if (b->y0 <= mid && mid <= b->y1) {
+        r = {edges[k], plat::pack_premultiplied(b->colour), true};
+        break;
+      }
+    }
+    if (!runs.empty() && runs.back().painted == r.painted && runs.back().pix == r.pix) continue;
+    runs.push_back(r);
+  }
+  if (!edges.empty()) runs.push_back({edges.back(), 0, false});
+  return runs;
+}
+
+// ceil for values already held to the int range, without the library call.
+int ceil_small(double x) {
+  const int i = static_cast<int>(x);
+  return i + (static_cast<double>(i) < x);
+}
+
+}  // namespace
+
 void fill_bands(plat::Image& canvas, const std::vector<Band>& bands, double roll_deg) {
   uint8_t* data = canvas.mutable_data();
   if (!data) return;
   const int stride = canvas.stride(), w = canvas.width(), h = canvas.height();
-  const BandSpans spans(roll_deg, w);
-  for (const Band& b : bands) {
-    const Span rows = spans.rows(b.y0, b.y1, h);
-    const uint32_t pix = plat::pack_premultiplied(b.colour);
-    for (int row = rows.first; row <= rows.last; ++row) {
-      const Span sp = spans.at(row, b.y0, b.y1);
-      if (sp.first > sp.last) continue;
-      uint32_t* line = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
-      fill_row(line + sp.first, sp.last - sp.first + 1, pix);
+  const std::vector<Run> runs = resolve_runs(bands);
+  if (runs.size() < 2 || w <= 0) return;
+  const double c = std::cos(roll_deg * kDeg), s = std::sin(roll_deg * kDeg);
+  const double inv_c = c == 0 ? 0 : SCALE / c, dx0 = (0.5 - kNudge) / SCALE - ADI_CX;
+  // Along a row horizon-space y changes by dv a column. Walking each row from whichever
+  // end has the lower y, every run fills the positions up to where y reaches the next
+  // run: one store per pixel, and per run crossed a subtraction and a rounding, as the
+  // runs' starts are divided by dv once.
+  const double dv = std::fabs(s) / SCALE;
+  const bool mirrored = s < 0, level = dv < 1e-9;
+  std::vector<double> starts(runs.size());
+  for (size_t k = 0; k < runs.size(); ++k) starts[k] = level ? 0 : runs[k].y0 / dv;
+  for (int row = 0; row < h; ++row) {
+    const double dy = (row + 0.5 - kNudge) / SCALE - ADI_CY;
+    const double v0 = dx0 * s + dy * c, u0 = dx0 * c - dy * s;
+    double lo = 0, hi = w - 1;
+    narrow(-HORIZON_BIG, HORIZON_BIG, u0, inv_c, lo, hi);   // the bands' ends along the horizon
+    if (!(lo <= hi)) continue;
+    const int c0 = static_cast<int>(std::ceil(std::clamp(lo, 0.0, double(w))));
+    const int c1 = static_cast<int>(std::floor(std::clamp(hi, -1.0, double(w - 1))));
+    if (c0 > c1) continue;
+    // In walking order position j has y = first + (j - j0) * dv, for j in [j0, j1].
+    const int j0 = mirrored ? w - 1 - c1 : c0, j1 = mirrored ? w - 1 - c0 : c1;
+    const double first = mirrored ? v0 + c1 * (s / SCALE) : v0 + c0 * (s / SCALE);
+    // The run holding the first position (or the first run, when it lies below them all).
+    auto it = std::upper_bound(runs.begin(), runs.end(), first, [](double y, const Run& r) { return y < r.y0; });
+    if (it != runs.begin()) --it;
+    uint32_t* line = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
+    // The position where y reaches run k's start, held to [j0, j1 + 1].
+    const double shift = j0 - (level ? 0 : first / dv);
+    auto reach = [&](size_t k) {
+      if (level) return runs[k].y0 <= first ? j0 : j1 + 1;
+      return ceil_small(std::clamp(starts[k] + shift, double(j0), double(j1) + 1));
+    };
+    for (size_t k = static_cast<size_t>(it - runs.begin()); k + 1 < runs.size(); ++k) {
+      const int from = reach(k), to = reach(k + 1) - 1;
+      if (from > j1) break;
+      if (!runs[k].painted || to < from) continue;
+      fill_row(line + (mirrored ? w - 1 - to : from), to - from + 1, runs[k].pix);
     }
   }
   canvas.mark_dirty();
@@ -220,10 +296,12 @@ void Ostra::_draw_roll_scale(plat::Image& canvas) {
   canvas.push_clip({S(ATT_L), S(19), S(ATT_R - ATT_L), canvas.height() - S(19)});
   canvas.arc({c.x - r, c.y - r}, 2 * r, 2 * r, (30 + roll) * std::numbers::pi / 180,
              (150 + roll) * std::numbers::pi / 180, WHITE, std::max(2, S(2)));
-  for (const RollTick& t : ROLL_TICKS) {
-    const double a = 90 - t.mark + roll;
-    canvas.line(roll_point(c, r, a), roll_point(c, r + SF(t.len), a), WHITE, thin());
+  std::array<std::pair<plat::PointF, plat::PointF>, ROLL_TICKS.size()> ticks;
+  for (size_t i = 0; i < ROLL_TICKS.size(); ++i) {
+    const double a = 90 - ROLL_TICKS[i].mark + roll;
+    ticks[i] = {roll_point(c, r, a), roll_point(c, r + SF(ROLL_TICKS[i].len), a)};
   }
+  canvas.segments(ticks, WHITE, thin());
   const std::array<plat::PointF, 3> index{
       {{c.x, c.y - r + SF(3)}, {c.x - SF(7), c.y - r + SF(14)}, {c.x + SF(7), c.y - r + SF(14)}}};
   canvas.polygon(index, WHITE);

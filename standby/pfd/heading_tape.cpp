@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
@@ -72,10 +74,17 @@ void Ostra::_draw_hdg_tape(plat::Image& canvas) {
 
   canvas.fill_rect(tape, TAPE_BG);
   canvas.push_clip(tape);
-  for (const HdgTick& t : hdg_ticks(h, tape.w)) {
+  // The ticks in one stroke first, then the labels above them.
+  const std::vector<HdgTick> marks = hdg_ticks(h, tape.w);
+  std::vector<std::pair<plat::PointF, plat::PointF>> ticks;
+  for (const HdgTick& t : marks) {
     const double x = tcx + (t.deg - h) * ppd;
-    canvas.line({x, bottom}, {x, bottom - t.len}, WHITE, thin());
-    if (t.labelled) blit_txt(canvas, f_hdg_tape, t.label, WHITE, {x, bottom - S(7)}, plat::Anchor::MidBottom);
+    ticks.push_back({{x, bottom}, {x, bottom - t.len}});
+  }
+  canvas.segments(ticks, WHITE, thin());
+  for (const HdgTick& t : marks) {
+    if (t.labelled)
+      blit_txt(canvas, f_hdg_tape, t.label, WHITE, {tcx + (t.deg - h) * ppd, bottom - S(7)}, plat::Anchor::MidBottom);
   }
   if (has_nav(nav_src)) {
     const double x = at(obs.value_or(crs));

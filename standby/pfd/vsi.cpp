@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
@@ -41,14 +43,16 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
   const bool shown = std::fabs(vsi) >= VSI_MIN_SHOWN;
   if (air_valid && shown)
     canvas.fill_rect(rows_rect(left + S(VSI_BAR_X), S(VSI_BAR_W), vsi_row(0, cy), vsi_row(vsi, cy)), MAGENTA);
+  std::vector<std::pair<plat::PointF, plat::PointF>> ticks;   // one stroke; labels sit clear
   for (const VsiTick& t : vsi_ticks()) {
     const int len = t.long_tick ? S(7) : S(4);
     const double y = vsi_row(t.fpm, cy);
-    canvas.line({double(right - len), y}, {double(right), y}, WHITE, thin());
+    ticks.push_back({{double(right - len), y}, {double(right), y}});
     if (t.long_tick)
       blit_txt(canvas, f_vsi, std::to_string(t.label), WHITE, {double(right - len - S(2)), y},
                plat::Anchor::MidRight);
   }
+  canvas.segments(ticks, WHITE, thin());
   if (vs_ref) {
     const double y = vsi_row(*vs_ref, cy);
     const std::array<plat::PointF, 3> ref{{{double(right - S(6)), y}, {double(right), y - S(4)}, {double(right), y + S(4)}}};

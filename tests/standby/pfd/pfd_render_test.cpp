@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -364,6 +365,32 @@ TEST_P(PfdRender, AbsurdValuesStillDrawAFrame) {
   m().update(0, Value::parse(R"({"ias": 1e17, "alt": 1e17})"));
   m()._ias_smooth = m().ias;
   draw();
+}
+
+// The PFD page is drawn over the last frame without a clear, as its sky and ground cover
+// every pixel; every other screen clears first. Either way nothing of what lay beneath
+// may show: a frame drawn over magenta must equal the same frame drawn over black.
+TEST_P(PfdRender, NothingOfTheLastFrameShowsThrough) {
+  const char* states[] = {
+      R"({"pitch": 0, "roll": 0})",      R"({"pitch": 7.5, "roll": -18})", R"({"pitch": 90, "roll": 45})",
+      R"({"pitch": -90, "roll": 180})",  R"({"pitch": -33, "roll": 91})",  R"({"pitch": 1e300, "roll": -1e300})",
+      R"({"pitch": 12, "roll": -135})",  R"({"page": "HSI"})",
+      R"({"page": "PFD", "att_valid": false})",
+  };
+  for (const char* state : states) {
+    SCOPED_TRACE(state);
+    m().update(0, Value::parse(state));
+    plat::Image over_magenta(OSTRA_W, OSTRA_H), over_black(OSTRA_W, OSTRA_H);
+    over_magenta.fill({255, 0, 255});
+    over_black.fill({0, 0, 0});
+    m().draw(over_magenta);
+    m().draw(over_black);
+    int differ = 0;
+    for (int y = 0; y < OSTRA_H; ++y)
+      differ += std::memcmp(over_magenta.data() + y * over_magenta.stride(), over_black.data() + y * over_black.stride(),
+                            static_cast<size_t>(OSTRA_W) * 4) != 0;
+    EXPECT_EQ(differ, 0) << "rows that differ";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PfdRender, ::testing::Values(std::pair{480, 320}, std::pair{320, 240}),
