@@ -126,6 +126,9 @@ class Image {
   void polygon_outline(std::span<const PointF> pts, Color c, double width = 1);
   // Width 0 (or a width of at least the radius) fills.
   void circle(PointF centre, double radius, Color c, double width = 0);
+  // Circles of one radius, colour and width in one stroke or fill (scale dots): each
+  // operation has a fixed cost well above that of a small circle. Overlaps paint once.
+  void circles(std::span<const PointF> centres, double radius, Color c, double width = 0);
   // Ellipse inscribed in the box (x, y, w, h); width 0 (or 2 x width >= min(w, h)) fills.
   void ellipse(PointF topleft, double w, double h, Color c, double width = 0);
   // Arc of the ellipse inscribed in the box, from start to stop in radians measured

@@ -15,7 +15,7 @@ int dot_radius(Rect att) { return std::max(2, trunc_int(att.w * 0.008)); }
 
 void draw_scale(plat::Image& screen, const DeviationGeometry& g) {
   screen.fill_rect(g.box, DEV_BG);
-  for (PointF d : g.dots) screen.circle(d, g.dot_radius, WHITE);
+  screen.circles(g.dots, g.dot_radius, WHITE);
   screen.line(g.line_a, g.line_b, WHITE, 2);
   screen.polygon(g.diamond, g.off_scale ? DIAMOND_OFF_SCALE : DIAMOND_GREEN);
   screen.polygon_outline(g.diamond, WHITE, 1);

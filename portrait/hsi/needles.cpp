@@ -169,7 +169,7 @@ void draw_hsi_course_needle(plat::Image& screen, Rect hsi_rect, double heading_d
     const DiscClip disc(screen, c, radius);
     draw_segment(screen, g.forward, GREEN);
     draw_segment(screen, g.tail, GREEN);
-    for (PointF d : g.dots) screen.circle(d, DOT_R, GREEN);
+    screen.circles(g.dots, DOT_R, GREEN);
     if (g.bar) draw_segment(screen, *g.bar, GREEN);
     if (g.to_from) screen.polygon(*g.to_from, GREEN);
     screen.polygon(g.head, GREEN);

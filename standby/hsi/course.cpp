@@ -1,5 +1,6 @@
 // Course needle, deviation dots across it and the deviation bar parallel to it.
 #include <algorithm>
+#include <array>
 
 #include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
@@ -20,7 +21,9 @@ void draw_deviation(plat::Image& canvas, const Ostra& m, const Rose& r) {
   const double crs = course_of(m);
   const Vec u = r.u(crs), v = r.v(crs);
   const double dot_r = std::max(2, S(HSI_CDI_DOT_R));
-  for (int k : {-2, -1, 1, 2}) canvas.circle(r.E(v * (DOT_SPACING * k)), dot_r, WHITE, std::max(1, S(1)));
+  std::array<plat::PointF, 4> dots;
+  for (int i = 0; const int k : {-2, -1, 1, 2}) dots[i++] = r.E(v * (DOT_SPACING * k));
+  canvas.circles(dots, dot_r, WHITE, std::max(1, S(1)));
   const double dev = deviation_offset(m.cdi);
   canvas.line(r.E(v * dev + u * 30), r.E(v * dev - u * 30), nav_colour(m.nav_src), std::max(2, S(3)));
 }

@@ -1,6 +1,8 @@
 // The vertical and the course deviation scales.
 #include "standby/pfd/deviation.hpp"
 
+#include <array>
+
 #include "standby/model/ostra.hpp"
 #include "standby/pfd/pfd_common.hpp"
 
@@ -24,8 +26,9 @@ using namespace pfd;
 
 namespace {
 void draw_rings(plat::Image& canvas, double cx, double cy, double dx, double dy) {
-  for (int k : {-2, -1, 1, 2})
-    canvas.circle({cx + SF(k * dx), cy + SF(k * dy)}, std::max(2, S(CDI_DOT_R)), WHITE, thin());
+  std::array<plat::PointF, 4> centres;
+  for (int i = 0; const int k : {-2, -1, 1, 2}) centres[i++] = {cx + SF(k * dx), cy + SF(k * dy)};
+  canvas.circles(centres, std::max(2, S(CDI_DOT_R)), WHITE, thin());
 }
 }  // namespace
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -149,6 +152,29 @@ TEST(Canvas, AntialiasGivesPartialCoverage) {
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) partial |= img.pixel(x, y).a > 0 && img.pixel(x, y).a < 255;
   EXPECT_TRUE(partial);
+}
+
+// Circles batched into one stroke or fill give the picture of drawing each on its own
+// where they do not overlap, filled or outlined: exactly without anti-aliasing, and to
+// within a rounding step of the coverage with it.
+TEST(Canvas, CirclesMatchSeparateCircles) {
+  const std::array<PointF, 3> centres{P(6.5, 6), P(17, 7.25), P(11, 18)};
+  for (const bool aa : {false, true}) {
+    for (const double width : {0.0, 1.0, 2.0}) {
+      Image together(kSize, kSize), apart(kSize, kSize);
+      together.set_antialias(aa);
+      apart.set_antialias(aa);
+      together.circles(centres, 4.5, kInk, width);
+      for (const PointF& c : centres) apart.circle(c, 4.5, kInk, width);
+      int worst = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const Color a = together.pixel(x, y), b = apart.pixel(x, y);
+          worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        }
+      EXPECT_LE(worst, aa ? 1 : 0) << "antialias " << aa << " width " << width;
+    }
+  }
 }
 
 TEST(Canvas, PixelIsUnpremultipliedAndClearOutside) {
