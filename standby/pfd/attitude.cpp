@@ -83,47 +83,6 @@ constexpr double kNudge = 1.0 / 256;
 
 }  // namespace
 
-// Row spans of bands at one roll: the trigonometry once, then a few operations per row.
-class BandSpans {
- public:
-  BandSpans(double roll_deg, int width)
-      : c_(std::cos(roll_deg * kDeg)), s_(std::sin(roll_deg * kDeg)), width_(width),
-        dx0_((0.5 - kNudge) / SCALE - ADI_CX), inv_s_(s_ == 0 ? 0 : SCALE / s_),
-        inv_c_(c_ == 0 ? 0 : SCALE / c_) {}
-  Span at(int row, double y0, double y1) const {
-    const double dy = (row + 0.5 - kNudge) / SCALE - ADI_CY;
-    // Along the row, horizon-space y = v0 + i * s / SCALE and x = u0 + i * c / SCALE.
-    const double v0 = dx0_ * s_ + dy * c_, u0 = dx0_ * c_ - dy * s_;
-    double lo = 0, hi = width_ - 1;
-    narrow(y0, y1, v0, inv_s_, lo, hi);
-    narrow(-HORIZON_BIG, HORIZON_BIG, u0, inv_c_, lo, hi);
-    if (!(lo <= hi)) return {0, -1};
-    return {static_cast<int>(std::ceil(std::clamp(lo, -1.0, double(width_)))),
-            static_cast<int>(std::floor(std::clamp(hi, -1.0, double(width_))))};
-  }
-  // The rows [first, last] in which the band can meet a column of the canvas: those whose
-  // first-column y lies within the band widened by the y change across the row.
-  Span rows(double y0, double y1, int height) const {
-    const double across = (width_ - 1) * s_ / SCALE;
-    double lo = 0, hi = height - 1;
-    // First-column y = (dx0 s - ADI_CY c) + (row + 0.5 - nudge) c / SCALE.
-    const double a0 = dx0_ * s_ + ((0.5 - kNudge) / SCALE - ADI_CY) * c_;
-    narrow(y0 - std::max(0.0, across) - 1, y1 - std::min(0.0, across) + 1, a0, inv_c_, lo, hi);
-    if (!(lo <= hi)) return {0, -1};
-    return {static_cast<int>(std::floor(std::clamp(lo, 0.0, double(height)))),
-            static_cast<int>(std::ceil(std::clamp(hi, -1.0, double(height - 1))))};
-  }
-
- private:
-  double c_, s_;
-  int width_;
-  double dx0_, inv_s_, inv_c_;
-};
-
-Span band_span(int row, double y0, double y1, double roll_deg, int width) {
-  return BandSpans(roll_deg, width).at(row, y0, y1);
-}
-
 namespace {
 
 // The bands resolved into runs along horizon-space y, each from its y0 up to the next

@@ -47,17 +47,12 @@ struct Band {
 };
 std::vector<Band> horizon_bands(double hz);
 
-// The columns [first, last] of one pixel row whose centres lie inside a band (horizon-space
-// rows y0..y1, reaching HORIZON_BIG either way along the horizon) at a roll, by the same
-// centre rule as the canvas's filled polygons; first > last when none do.
-struct Span {
-  int first, last;
-};
-Span band_span(int row, double y0, double y1, double roll_deg, int width);
-// Paints the bands in order straight into the canvas's pixels, row span by row span. The
-// bands cover the whole canvas every frame, and filling spans directly costs a fraction of
-// rasterising 58 polygons through the general path. Writes pixels directly, so clips do
-// not apply: the horizon is the first thing drawn on the page.
+// Paints the bands, each reaching HORIZON_BIG either way along the horizon, at a roll
+// straight into the canvas's pixels: a pixel takes the colour of the last band that holds
+// its centre (by the centre rule of the canvas's filled polygons), row span by row span.
+// The bands cover the whole canvas every frame, and filling spans directly costs a
+// fraction of rasterising 58 polygons through the general path. Writes pixels directly,
+// so clips do not apply: the horizon is the first thing drawn on the page.
 void fill_bands(plat::Image& canvas, const std::vector<Band>& bands, double roll_deg);
 
 // A rung of the pitch ladder: its angle, its horizon-space row, half-length, opacity.

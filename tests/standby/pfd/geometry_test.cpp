@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "standby/layout/layout.hpp"
 #include "standby/pfd/afcs_bar.hpp"
@@ -88,20 +89,27 @@ TEST(Horizon, RotationTurnsAnticlockwise) {
   EXPECT_DOUBLE_EQ(fd_cross_dx(10, 0), 16);
 }
 
-TEST(Horizon, BandSpansFollowTheCentreRule) {
+TEST(Horizon, BandFillFollowsTheCentreRule) {
+  const std::vector<Band> band{{-10, 10, WHITE}};
+  auto painted = [](const plat::Image& img, int x, int y) { return img.pixel(x, y).a != 0; };
   // Level: a band covers whole rows, those whose centres lie between its edges.
+  plat::Image level(OSTRA_W, OSTRA_H);
+  fill_bands(level, band, 0);
   const int row = static_cast<int>(SF(ADI_CY));
-  const Span in = band_span(row, -10, 10, 0, OSTRA_W);
-  EXPECT_EQ(in.first, 0);
-  EXPECT_EQ(in.last, OSTRA_W - 1);
-  const Span out = band_span(static_cast<int>(SF(ADI_CY - 11)), -10, 10, 0, OSTRA_W);
-  EXPECT_GT(out.first, out.last);
+  EXPECT_TRUE(painted(level, 0, row));
+  EXPECT_TRUE(painted(level, OSTRA_W - 1, row));
+  EXPECT_FALSE(painted(level, OSTRA_W / 2, static_cast<int>(SF(ADI_CY - 11))));
   // Banked 90 degrees right, horizon-space y runs along the rows: the band is a column
   // block about the reference point, x from ADI_CX - 10 to ADI_CX + 10 design units,
   // holding the columns whose centres lie between those edges.
-  const Span col = band_span(row, -10, 10, 90, OSTRA_W);
-  EXPECT_EQ(col.first, static_cast<int>(std::ceil(SF(ADI_CX - 10) - 0.5)));
-  EXPECT_EQ(col.last, static_cast<int>(std::floor(SF(ADI_CX + 10) - 0.5)));
+  plat::Image banked(OSTRA_W, OSTRA_H);
+  fill_bands(banked, band, 90);
+  const int first = static_cast<int>(std::ceil(SF(ADI_CX - 10) - 0.5));
+  const int last = static_cast<int>(std::floor(SF(ADI_CX + 10) - 0.5));
+  EXPECT_FALSE(painted(banked, first - 1, row));
+  EXPECT_TRUE(painted(banked, first, row));
+  EXPECT_TRUE(painted(banked, last, row));
+  EXPECT_FALSE(painted(banked, last + 1, row));
 }
 
 // The span fill of the sky and ground gives the picture of filling each band as a polygon.
