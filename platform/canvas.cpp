@@ -328,11 +328,11 @@ void Image::circles(std::span<const PointF> centres, double radius, Color c, dou
   begin_shape();
   set_source(c);
   const bool outline = width > 0 && width < radius;
+  // As in ellipse(): an outline's pen runs half a width inside the circle.
+  const double r = outline ? radius - width / 2 : radius;
   {
     PathSpace ps(cr_, !antialias_);
-    // As in ellipse(): an outline's pen runs half a width inside the circle.
-    for (const PointF& p : centres) add_ellipse(cr_, p.x, p.y, outline ? radius - width / 2 : radius,
-                                                outline ? radius - width / 2 : radius);
+    for (const PointF& p : centres) add_ellipse(cr_, p.x, p.y, r, r);
   }
   if (outline) {
     cairo_set_line_width(cr_, width);

@@ -93,20 +93,35 @@ double roll_radians(double roll) {
 
 }  // namespace
 
-bool attitude_covers_rect(Rect rect, double roll) {
-  const PitchLayer L = pitch_layer(rect, 0);
-  const double a = roll_radians(roll), ca = std::cos(a), sa = std::sin(a);
+namespace {
+
+// Where screen points fall in the layer turned by the roll about the rectangle's centre.
+struct Turn {
+  Turn(Rect rect, const PitchLayer& L, double roll)
+      : ca(std::cos(roll_radians(roll))), sa(std::sin(roll_radians(roll))), cx(rect.centerx()),
+        cy(rect.centery()), sx(L.sx), sy(L.sy) {}
+  double lx(double x, double y) const { return ca * (x - cx) + sa * (y - cy) + sx; }
+  double ly(double x, double y) const { return -sa * (x - cx) + ca * (y - cy) + sy; }
+  double ca, sa, cx, cy, sx, sy;
+};
+
+bool covers(Rect rect, const PitchLayer& L, const Turn& t) {
   // A pixel of margin: the layer's edge is anti-aliased against what lies beneath.
   constexpr double margin = 2;
-  const double cx = rect.centerx(), cy = rect.centery();
   for (const double x : {double(rect.x), double(rect.right())}) {
     for (const double y : {double(rect.y), double(rect.bottom())}) {
-      const double dx = x - cx, dy = y - cy;
-      const double lx = ca * dx + sa * dy + L.sx, ly = -sa * dx + ca * dy + L.sy;
+      const double lx = t.lx(x, y), ly = t.ly(x, y);
       if (lx < margin || lx > L.w - margin || ly < margin || ly > L.h - margin) return false;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool attitude_covers_rect(Rect rect, double roll) {
+  const PitchLayer L = pitch_layer(rect, 0);
+  return covers(rect, L, Turn(rect, L, roll));
 }
 
 namespace {
@@ -126,25 +141,23 @@ struct HorizonRows {
   int first = 0, last = 0;   // [first, last)
 };
 
-HorizonRows horizon_rows(Rect rect, const PitchLayer& L, double roll) {
-  const double a = roll_radians(roll), ca = std::cos(a), sa = std::sin(a);
+HorizonRows horizon_rows(Rect rect, const PitchLayer& L, const Turn& t) {
   const double hy = std::clamp(L.horizon_y, 0.0, double(L.h));
-  // Layer row of a screen point: ly = -sa * dx + ca * dy + sy, dx and dy from the centre.
+  // Along a row the layer row t.ly changes by sa a column, so the row can meet the border
+  // within the rectangle's half width of the centre column.
   const double half_w = std::max(rect.centerx() - rect.x, rect.right() - rect.centerx());
-  const double reach = std::fabs(sa) * half_w + 3;
-  if (std::fabs(ca) < 1e-3) return {rect.y, rect.bottom()};
-  double d0 = (hy - L.sy - reach) / ca, d1 = (hy - L.sy + reach) / ca;
+  const double reach = std::fabs(t.sa) * half_w + 3;
+  if (std::fabs(t.ca) < 1e-3) return {rect.y, rect.bottom()};
+  double d0 = (hy - L.sy - reach) / t.ca, d1 = (hy - L.sy + reach) / t.ca;
   if (d0 > d1) std::swap(d0, d1);
-  const double cy = rect.centery();
-  const int first = static_cast<int>(std::clamp(std::floor(cy + d0) - 1, double(rect.y), double(rect.bottom())));
-  const int last = static_cast<int>(std::clamp(std::ceil(cy + d1) + 1, double(first), double(rect.bottom())));
+  const int first = static_cast<int>(std::clamp(std::floor(t.cy + d0) - 1, double(rect.y), double(rect.bottom())));
+  const int last = static_cast<int>(std::clamp(std::ceil(t.cy + d1) + 1, double(first), double(rect.bottom())));
   return {first, last};
 }
 
 // Sky or ground at a screen row's centre column, for rows the border does not cross.
-Color colour_of_row(Rect rect, const PitchLayer& L, double roll, double y) {
-  const double ly = std::cos(roll_radians(roll)) * (y - rect.centery()) + L.sy;
-  return ly < std::clamp(L.horizon_y, 0.0, double(L.h)) ? SKY : GROUND;
+Color colour_of_row(const PitchLayer& L, const Turn& t, double y) {
+  return t.ly(t.cx, y) < std::clamp(L.horizon_y, 0.0, double(L.h)) ? SKY : GROUND;
 }
 
 }  // namespace
@@ -155,16 +168,17 @@ void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double rol
   // Drawing the layer's contents straight through a rotation about the rectangle's centre
   // gives the picture of a rotated layer without building and resampling one.
   screen.push_clip(rect);
-  if (attitude_covers_rect(rect, roll)) {
+  const Turn turn(rect, L, roll);
+  if (covers(rect, L, turn)) {   // the layer's size and centre do not depend on the pitch
     // Where the layer covers the whole rectangle, the rows clear of the horizon go in as
     // plain fills. In the rows it crosses the larger part is filled plainly and only the
     // smaller part drawn as a turned polygon over it: each pixel is written about once.
-    const HorizonRows band = horizon_rows(rect, L, roll);
+    const HorizonRows band = horizon_rows(rect, L, turn);
     if (band.first > rect.y)
-      screen.fill_rect({rect.x, rect.y, rect.w, band.first - rect.y}, colour_of_row(rect, L, roll, rect.y + 0.5));
+      screen.fill_rect({rect.x, rect.y, rect.w, band.first - rect.y}, colour_of_row(L, turn, rect.y + 0.5));
     if (band.last < rect.bottom())
       screen.fill_rect({rect.x, band.last, rect.w, rect.bottom() - band.last},
-                       colour_of_row(rect, L, roll, rect.bottom() - 0.5));
+                       colour_of_row(L, turn, rect.bottom() - 0.5));
     if (band.first < band.last) {
       const Rect rows{rect.x, band.first, rect.w, band.last - band.first};
       const Color under = L.horizon_y >= L.h / 2.0 ? SKY : GROUND;

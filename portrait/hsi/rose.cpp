@@ -12,6 +12,7 @@ namespace pelion {
 namespace {
 
 constexpr double RAD = std::numbers::pi / 180.0;
+constexpr int MAJOR_TICK_W = 4, MINOR_TICK_W = 3;   // the 30-degree ticks, the others
 constexpr double DASH_PX = 30, DASH_PERIOD_PX = 50;
 constexpr double BOX_FRAC_H = 0.14 * 0.65 * 1.25;   // course and selected-heading boxes
 
@@ -55,7 +56,7 @@ std::vector<RoseTick> rose_ticks(PointF c, double heading_deg, double R) {
   for (int d = 0; d < 360; d += 5) {
     const double len = d % 30 == 0 ? 0.14 * R : d % 10 == 0 ? 0.1 * R : 0.05 * R;
     const double a = d - heading_deg;
-    ticks.push_back({d, a, dial_point(c, a, R - len), dial_point(c, a, R), d % 30 == 0 ? 4 : 3});
+    ticks.push_back({d, a, dial_point(c, a, R - len), dial_point(c, a, R), d % 30 == 0 ? MAJOR_TICK_W : MINOR_TICK_W});
   }
   return ticks;
 }
@@ -130,17 +131,11 @@ Rect ap_hdg_box_rect(Rect hsi) {
 void draw_hsi_rose(plat::Image& screen, Rect rect, double heading_deg, const plat::Font& font, double radius) {
   const PointF c = rect_centre(rect);
   // Ticks of each width in one stroke.
-  const std::vector<RoseTick> ticks = rose_ticks(c, heading_deg, radius);
-  std::vector<std::pair<PointF, PointF>> batch;
-  std::vector<int> widths;
-  for (const RoseTick& t : ticks)
-    if (std::find(widths.begin(), widths.end(), t.width) == widths.end()) widths.push_back(t.width);
-  for (int w : widths) {
-    batch.clear();
-    for (const RoseTick& t : ticks)
-      if (t.width == w) batch.emplace_back(t.inner, t.outer);
-    screen.segments(batch, WHITE, w);
-  }
+  std::vector<std::pair<PointF, PointF>> major, minor;
+  for (const RoseTick& t : rose_ticks(c, heading_deg, radius))
+    (t.width == MAJOR_TICK_W ? major : minor).emplace_back(t.inner, t.outer);
+  screen.segments(major, WHITE, MAJOR_TICK_W);
+  screen.segments(minor, WHITE, MINOR_TICK_W);
   for (const RoseLabel& l : rose_labels(c, heading_deg, radius))
     screen.blit_rotated(font.render(l.text, WHITE), l.at.x, l.at.y, l.angle);
 }

@@ -82,9 +82,9 @@ void Ostra::_draw_hdg_tape(plat::Image& canvas) {
     ticks.push_back({{x, bottom}, {x, bottom - t.len}});
   }
   canvas.segments(ticks, WHITE, thin());
-  for (const HdgTick& t : marks) {
-    if (t.labelled)
-      blit_txt(canvas, f_hdg_tape, t.label, WHITE, {tcx + (t.deg - h) * ppd, bottom - S(7)}, plat::Anchor::MidBottom);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    if (marks[i].labelled)
+      blit_txt(canvas, f_hdg_tape, marks[i].label, WHITE, {ticks[i].first.x, bottom - S(7)}, plat::Anchor::MidBottom);
   }
   if (has_nav(nav_src)) {
     const double x = at(obs.value_or(crs));
