@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
 
 namespace plat {
@@ -167,6 +168,65 @@ TEST(NetAddress, ResolvesOnceWithAClearError) {
   const auto missing = resolve_endpoint("no-such-host.invalid:49052");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error.find("cannot resolve 'no-such-host.invalid'"), std::string::npos) << missing.error;
+}
+
+}  // namespace
+}  // namespace plat
+
+namespace plat {
+namespace {
+
+TEST(SenderFilter, DropsUnlistedSendersAndCountsThemOnceAMinute) {
+  using namespace std::chrono_literals;
+  const Ipv4 bridge = *parse_ipv4("127.0.0.3"), stranger = *parse_ipv4("127.0.0.5");
+  SenderFilter f(*parse_allow_list({"127.0.0.3"}), "[UDP] ");
+  const auto t0 = SenderFilter::Clock::time_point{} + 1h;
+  EXPECT_TRUE(f.admit(bridge, t0));
+  EXPECT_FALSE(f.due(t0));
+  EXPECT_FALSE(f.admit(stranger, t0));
+  // The first drop is told at once (admit posted it), the rest of the minute is counted.
+  for (int i = 0; i < 999; ++i) EXPECT_FALSE(f.admit(stranger, t0 + 1s));
+  EXPECT_TRUE(f.admit(bridge, t0 + 2s));
+  EXPECT_FALSE(f.due(t0 + 59s));
+  const auto line = f.due(t0 + 60s);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "[UDP] dropped 999 datagrams from 127.0.0.5 (not an allowed sender) in the last 60 s");
+  EXPECT_FALSE(f.due(t0 + 200s));   // nothing new
+  EXPECT_EQ(f.dropped(), 1000u);
+}
+
+TEST(SenderFilter, NamesAFewSendersAndCountsTheRest) {
+  using namespace std::chrono_literals;
+  SenderFilter f(*parse_allow_list({"10.0.0.1"}), "");
+  const auto t0 = SenderFilter::Clock::time_point{} + 1h;
+  EXPECT_FALSE(f.admit(*parse_ipv4("10.0.0.9"), t0));   // posted at once
+  for (uint32_t i = 0; i < 100; ++i) EXPECT_FALSE(f.admit(Ipv4{0x0b000000u + i % 50}, t0 + 1s));
+  EXPECT_EQ(*f.due(t0 + 61s),
+            "dropped 100 datagrams from 11.0.0.0 (2), 11.0.0.1 (2), 11.0.0.2 (2), 11.0.0.3 (2) and 92 from other "
+            "senders (not an allowed sender) in the last 61 s");
+  // Without a list everyone who can reach the socket is taken.
+  SenderFilter open(AllowList{}, "");
+  EXPECT_TRUE(open.admit(*parse_ipv4("203.0.113.7"), t0));
+}
+
+TEST(SenderFilter, BeyondLoopbackNeedsAnAllowList) {
+  struct Case {
+    const char* ip;
+    std::vector<std::string> allow;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", {}, false}, {"127.0.0.4", {}, false},   // loopback: as today
+      {"0.0.0.0", {}, true},    {"192.168.1.10", {}, true},
+      {"0.0.0.0", {"192.168.1.0/24"}, false},
+  };
+  for (const auto& c : cases) {
+    const auto why = listen_refusal({*parse_ipv4(c.ip), *parse_allow_list(c.allow)});
+    EXPECT_EQ(why.has_value(), c.refused) << c.ip;
+    if (why) {
+      EXPECT_NE(why->find("--allow"), std::string::npos) << *why;
+    }
+  }
 }
 
 }  // namespace
