@@ -10,7 +10,7 @@ std::optional<std::string> listen_refusal(const ListenSettings& s, const std::st
   if (s.ip.is_loopback() || !s.allow.empty()) return std::nullopt;
   const std::string where = s.ip.is_any() ? "0.0.0.0 (every interface)" : s.ip.text();
   return "refusing to listen on " + where +
-         " without an allow list: any computer on that network could drive the instrument. Name the "
+         " without an allow list: any computer on that network could send it data and commands. Name the "
          "computers that may send with " +
          allow_hint + " ADDR[/MASK], e.g. " + allow_hint + " 192.168.1.20 or " + allow_hint + " 192.168.1.0/24";
 }

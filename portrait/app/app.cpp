@@ -9,6 +9,7 @@
 #include "platform/window.hpp"
 #include "portrait/app/composition.hpp"
 #include "portrait/app/placement.hpp"
+#include "portrait/app/settings.hpp"
 #include "portrait/navmap/navdata.hpp"
 
 namespace pelion {
@@ -102,8 +103,52 @@ int main(const Options& opts) {
   return rc;
 }
 
+plat::Parsed<plat::ListenSettings> listen_settings(const std::optional<std::string>& listen,
+                                                   const std::vector<std::string>& allow) {
+  plat::Parsed<plat::ListenSettings> out;
+  plat::ListenSettings net;
+  if (listen) {
+    const auto ip = plat::parse_ipv4(*listen);
+    if (!ip) {
+      out.error = "--listen: " + ip.error;
+      return out;
+    }
+    net.ip = *ip;
+  }
+  const auto list = plat::parse_allow_list(allow);
+  if (!list) {
+    out.error = "--allow: " + list.error;
+    return out;
+  }
+  net.allow = *list;
+  if (const auto why = plat::listen_refusal(net)) {
+    out.error = *why;
+    return out;
+  }
+  out.value = std::move(net);
+  return out;
+}
+
+plat::Parsed<std::vector<std::string>> allow_from_settings(const Settings& s) {
+  plat::Parsed<std::vector<std::string>> out;
+  std::vector<std::string> list;
+  const auto it = s.values().find("allow");
+  if (it != s.values().end() && !it->is_null()) {
+    if (it->is_string()) {
+      list.push_back(it->get<std::string>());
+    } else if (it->is_array() && std::all_of(it->begin(), it->end(), [](const auto& e) { return e.is_string(); })) {
+      for (const auto& e : *it) list.push_back(e.get<std::string>());
+    } else {
+      out.error = "key \"allow\" must be a text or a list of texts";
+      return out;
+    }
+  }
+  out.value = std::move(list);
+  return out;
+}
+
 std::shared_future<int> start(const Options& opts) {
-  std::thread([port = opts.port] { _udp_listener(port); }).detach();
+  std::thread([port = opts.port, net = opts.net] { _udp_listener(port, state_store(), nullptr, net); }).detach();
   std::packaged_task<int()> task([opts] { return main(opts); });
   std::shared_future<int> done = task.get_future().share();
   std::thread(std::move(task)).detach();

@@ -2,6 +2,9 @@
 // Set-up and frame loop of the portrait display, as a program or inside a host.
 #include <cstdint>
 #include <future>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "portrait/link/listener.hpp"
 
@@ -10,7 +13,18 @@ namespace pelion {
 struct Options {
   bool windowed = false;         // an ordinary window, scaled down to fit a smaller desktop
   uint16_t port = STATE_PORT;    // listener port
+  plat::ListenSettings net;      // listener address (127.0.0.1) and the senders it takes
 };
+
+// The listener's address and allow list from --listen / --allow; the error says what is
+// wrong, or why an address beyond loopback needs an allow list.
+plat::Parsed<plat::ListenSettings> listen_settings(const std::optional<std::string>& listen,
+                                                   const std::vector<std::string>& allow);
+
+class Settings;
+// The "allow" key of the settings file: a text or a list of texts (none when absent). Any
+// other kind is an error, as a typo there must not quietly open the listener.
+plat::Parsed<std::vector<std::string>> allow_from_settings(const Settings& s);
 
 // Window size for --windowed: 720 x 1280, scaled down uniformly to fit the usable desktop.
 struct WindowSize {

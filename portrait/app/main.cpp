@@ -2,10 +2,14 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "platform/cli_decimal.hpp"
 #include "portrait/app/app.hpp"
+#include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
 
 int main(int argc, char** argv) {
@@ -17,6 +21,18 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->transform(plat::decimal_integer())
       ->check(CLI::Range(1, 65535));
+  std::optional<std::string> listen;
+  std::vector<std::string> allow;
+  app.add_option("--listen", listen,
+                 "IPv4 address of the state listener (default 127.0.0.1; 0.0.0.0 for every interface, which "
+                 "needs --allow)")
+      ->type_name("ADDR");
+  app.add_option("--allow", allow,
+                 "take datagrams only from this sender or network, e.g. 192.168.1.20 or 192.168.1.0/24 "
+                 "(repeatable)")
+      ->type_name("ADDR[/MASK]")
+      ->expected(1)
+      ->take_all();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -29,9 +45,29 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The settings file beside the program fills in what the command line leaves out.
+  const pelion::Settings settings = pelion::Settings::load(pelion::Settings::default_path());
+  if (!listen) listen = settings.text("listen");
+  if (allow.empty()) {
+    const auto listed = pelion::allow_from_settings(settings);
+    if (!listed) {
+      std::cerr << "PelionPFD: error: " << pelion::SETTINGS_FILE << ": " << listed.error << std::endl;
+      return 2;
+    }
+    allow = *listed;
+  }
+  const auto net = pelion::listen_settings(listen, allow);
+  if (!net) {
+    std::cerr << "PelionPFD: error: " << net.error << std::endl;
+    return 2;
+  }
+  opts.net = *net;
+
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.
   pelion::download_ourairports_data();
-  std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
+  std::thread([port = opts.port, net = opts.net] {
+    pelion::_udp_listener(port, pelion::state_store(), nullptr, net);
+  }).detach();
   return pelion::main(opts);
 }

@@ -141,16 +141,19 @@ ParsedDatagram parse_datagram(std::string_view bytes) {
   return out;
 }
 
-std::optional<plat::UdpSocket> bind_listener(uint16_t port) {
+std::optional<plat::UdpSocket> bind_listener(uint16_t port, plat::Ipv4 ip) {
   plat::UdpSocket sock;
-  if (!sock.valid() || !sock.bind("127.0.0.1", port)) {
+  if (!sock.valid() || !sock.bind(ip, port)) {
     std::cout << "[UDP] Error: " << (sock.error().empty() ? "no socket" : sock.error()) << std::endl;
     return std::nullopt;
   }
   return sock;
 }
 
-void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic<bool>* stop) {
+void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic<bool>* stop,
+                     plat::AllowList allow) {
+  // Strangers' datagrams are dropped before anything reads them, and only counted.
+  plat::SenderFilter senders(std::move(allow), "[UDP] ");
   // Error lines are rate-limited and handed to the console's own thread: a flood of bad
   // datagrams, or an output pipe nobody reads, must never hold up the next good one.
   plat::LineLimiter errors("[UDP] Error: ", "dropped datagrams");
@@ -161,12 +164,14 @@ void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic
     auto r = sock.recv(MAX_DATAGRAM + 1);
     if (r.status == plat::UdpSocket::RecvStatus::Timeout) {
       errors.post_tick();
+      senders.tick();
       continue;
     }
     if (r.status == plat::UdpSocket::RecvStatus::Error) {
       errors.post("[UDP] Error: " + sock.error());
       continue;
     }
+    if (!senders.admit(r.from)) continue;
     ParsedDatagram d = parse_datagram(r.data);
     if (d.error) {
       errors.post("[UDP] Error: " + *d.error);
@@ -176,23 +181,24 @@ void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic
   }
 }
 
-void _udp_listener(uint16_t port, StateStore& store, const std::atomic<bool>* stop) {
-  auto sock = bind_listener(port);
+void _udp_listener(uint16_t port, StateStore& store, const std::atomic<bool>* stop, plat::ListenSettings net) {
+  auto sock = bind_listener(port, net.ip);
   if (!sock) return;
-  serve_datagrams(*sock, store, stop);
+  serve_datagrams(*sock, store, stop, std::move(net.allow));
 }
 
-Listener::Listener(uint16_t port, StateStore& store) : port_(port), store_(store) {}
+Listener::Listener(uint16_t port, StateStore& store, plat::ListenSettings net)
+    : port_(port), store_(store), net_(std::move(net)) {}
 
 Listener::~Listener() { stop(); }
 
 bool Listener::start() {
   if (thread_.joinable()) return true;
-  sock_ = bind_listener(port_);
+  sock_ = bind_listener(port_, net_.ip);
   if (!sock_) return false;
   port_ = sock_->local_port();
   stop_ = false;
-  thread_ = std::thread([this] { serve_datagrams(*sock_, store_, &stop_); });
+  thread_ = std::thread([this] { serve_datagrams(*sock_, store_, &stop_, net_.allow); });
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
 #include "portrait/model/state.hpp"
 
@@ -32,22 +33,24 @@ struct ParsedDatagram {
 };
 ParsedDatagram parse_datagram(std::string_view bytes);
 
-// Receives on 127.0.0.1:port and applies every datagram to the store, printing
-// "[UDP] Error: ..." for a datagram it drops. Returns only when the port cannot be bound
-// (after printing why) or, when stop is given, soon after it turns true.
+// Receives on 127.0.0.1:port (or the address of `net`) and applies every datagram to the
+// store, printing "[UDP] Error: ..." for a datagram it drops. Datagrams from senders
+// outside net.allow are dropped unread and counted. Returns only when the port cannot be
+// bound (after printing why) or, when stop is given, soon after it turns true.
 void _udp_listener(uint16_t port = STATE_PORT, StateStore& store = state_store(),
-                   const std::atomic<bool>* stop = nullptr);
+                   const std::atomic<bool>* stop = nullptr, plat::ListenSettings net = {});
 
-// Binds a socket to 127.0.0.1:port, printing "[UDP] Error: ..." when that fails.
-std::optional<plat::UdpSocket> bind_listener(uint16_t port);
+// Binds a socket to ip:port, printing "[UDP] Error: ..." when that fails.
+std::optional<plat::UdpSocket> bind_listener(uint16_t port, plat::Ipv4 ip = plat::Ipv4::loopback());
 // The receive loop on a bound socket (see _udp_listener).
-void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic<bool>* stop);
+void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic<bool>* stop,
+                     plat::AllowList allow = {});
 
 // A listener on its own thread that can be stopped, for tests and hosts that need a clean
 // shutdown. Port 0 picks a free port.
 class Listener {
  public:
-  explicit Listener(uint16_t port = STATE_PORT, StateStore& store = state_store());
+  explicit Listener(uint16_t port = STATE_PORT, StateStore& store = state_store(), plat::ListenSettings net = {});
   ~Listener();
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
@@ -60,6 +63,7 @@ class Listener {
  private:
   uint16_t port_;
   StateStore& store_;
+  plat::ListenSettings net_;
   std::atomic<bool> stop_{false};
   std::optional<plat::UdpSocket> sock_;
   std::thread thread_;

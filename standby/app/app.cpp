@@ -10,6 +10,7 @@
 #include "standby/model/ostra.hpp"
 #include "standby/link/feedback.hpp"
 #include "standby/app/ostra_app.hpp"
+#include "standby/app/net_settings.hpp"
 #include "standby/app/panel_startup.hpp"
 
 namespace ostra {
@@ -48,6 +49,28 @@ void apply_start_settings(const Options& o) {
   if (o.stretch) FILL_MODE = "stretch";
 }
 
+// The network settings: the unit file's keys under the command line. A bad value or an
+// unguarded listener ends the start with status 2, as a bad option does.
+std::optional<int> apply_net_settings(const Options& o, NetSettings* out) {
+  const auto path = unit_config_path(plat::executable_dir());
+  const auto file = net_choice_from_config(read_config_object(path));
+  if (!file) {
+    std::cerr << "VantrelOstra: error: " << path.filename().string() << ": " << file.error << std::endl;
+    return 2;
+  }
+  const auto net = resolve_net(overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to}),
+                               o.feedback_port);
+  if (!net) {
+    std::cerr << "VantrelOstra: error: " << net.error << std::endl;
+    return 2;
+  }
+  *out = *net;
+  FEEDBACK_TO = net->feedback_to;
+  REPORT_TO = net->report_to;
+  SEND_FROM = net->send_from();
+  return std::nullopt;
+}
+
 // After the monitor listing, as a listing ignores the panel size.
 void apply_panel_settings(const Options& o) {
   if (o.centre) ALIGN = "centre";
@@ -67,14 +90,16 @@ plat::WindowKind window_kind(const Options& o, const PanelLookup& panel) {
 }
 
 // Everything that holds SDL resources lives in here, so it is gone before SDL_Quit.
-int run_window(const Options& opts, const PanelLookup& panel) {
+int run_window(const Options& opts, const NetSettings& net, const PanelLookup& panel) {
   // The program is one more host of the facade, with the keys and window kinds of a program.
-  OstraApp app(opts.windowed, SKIP_BOOT, true, UDP_LISTEN_IP, opts.port);
+  const std::string listen_ip = net.listen.ip.text();
+  OstraApp app(opts.windowed, SKIP_BOOT, true, listen_ip, opts.port);
+  app.allow_only(net.listen.allow);
   OstraApp::Window w;
   w.kind = window_kind(opts, panel);
   w.keys = OstraApp::Keys::Immediate;
   w.noboot = opts.noboot;
-  w.listening_line = "[Ostra] Listening on " + std::string(UDP_LISTEN_IP) + ":" + std::to_string(opts.port);
+  w.listening_line = "[Ostra] Listening on " + listen_ip + ":" + std::to_string(opts.port);
   if (!app.open(w)) return 1;
   save_first_run_monitor(*app.model(), panel);
   app.set_running(true);
@@ -101,6 +126,8 @@ int run_window(const Options& opts, const PanelLookup& panel) {
 
 int run_app(const Options& opts) {
   apply_start_settings(opts);
+  NetSettings net;
+  if (const auto status = apply_net_settings(opts, &net)) return *status;
   if (prepare_panel_start(opts.list_monitors)) return 0;
   apply_panel_settings(opts);
   const PanelLookup panel =
@@ -110,7 +137,7 @@ int run_app(const Options& opts) {
     return 1;
   }
   plat::init_text();
-  const int status = run_window(opts, panel);
+  const int status = run_window(opts, net, panel);
   SDL_Quit();
   return status;
 }

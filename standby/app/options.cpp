@@ -81,6 +81,20 @@ ParseResult parse_options(int argc, const char* const* argv) {
       ->type_name("F");
   app.add_flag("--stretch", o.stretch,
                "reclaim the border by stretching the pixels instead of widening the layout");
+  app.add_option("--listen", o.listen,
+                 "IPv4 address to listen on (default 127.0.0.1; 0.0.0.0 for every interface, which needs --allow)")
+      ->type_name("ADDR");
+  app.add_option("--allow", o.allow,
+                 "accept datagrams only from this sender or network, e.g. 192.168.1.20 or 192.168.1.0/24 "
+                 "(repeatable)")
+      ->type_name("ADDR[/MASK]")
+      ->expected(1)
+      ->take_all();
+  app.add_option("--feedback-to", o.feedback_to,
+                 "send changes to HOST[:PORT] instead of 127.0.0.1 (port: --feedback-port)")
+      ->type_name("HOST[:PORT]");
+  app.add_option("--report-to", o.report_to, "send monitor reports to HOST[:PORT] (default 127.0.0.1:49006)")
+      ->type_name("HOST[:PORT]");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -2,6 +2,7 @@
 // The standalone program's command line.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ostra {
 
@@ -20,6 +21,11 @@ struct Options {
   bool list_monitors = false;
   double border_trim = 0.77;
   bool stretch = false;
+  // A cockpit on several computers; unset, the unit file's keys or today's defaults apply.
+  std::optional<std::string> listen;
+  std::vector<std::string> allow;
+  std::optional<std::string> feedback_to;
+  std::optional<std::string> report_to;
 };
 
 struct ParseResult {

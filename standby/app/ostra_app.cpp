@@ -5,7 +5,9 @@
 #include <cmath>
 #include <iostream>
 
+#include "platform/sender_filter.hpp"
 #include "platform/text.hpp"
+#include "platform/udp.hpp"
 #include "standby/app/app.hpp"
 #include "standby/app/panel_startup.hpp"
 #include "standby/layout/layout.hpp"
@@ -76,6 +78,17 @@ OstraApp::~OstraApp() {
   if (udp_) udp_->stop();
 }
 
+void OstraApp::allow_only(plat::AllowList allow) { allow_ = std::move(allow); }
+
+bool OstraApp::listener_allowed() const {
+  // A name is looked up here once; one that does not resolve fails at the bind instead.
+  const auto ip = plat::resolve_host(udp_ip_.empty() ? "0.0.0.0" : udp_ip_);
+  if (!ip) return true;
+  const auto why = plat::listen_refusal({*ip, allow_}, "allow_only");
+  if (why) std::cout << "[Ostra] UDP: " << *why << std::endl;
+  return !why;
+}
+
 void OstraApp::set_config_dir(std::filesystem::path dir) { config_dir_ = std::move(dir); }
 
 void OstraApp::set_clock(Clock clock) { clock_ = std::move(clock); }
@@ -103,8 +116,9 @@ bool OstraApp::open(const Window& w) {
   backlight_ = model->backlight;
   model_ = std::move(model);
   opened_ = true;
-  if (listen_udp_) {
+  if (listen_udp_ && listener_allowed()) {
     udp_ = std::make_unique<UDPSource>(udp_ip_, udp_port_);
+    udp_->allow_only(allow_);
     // Said only once the port is bound, so a bridge that waits for this line loses nothing.
     if (udp_->start() && !w.listening_line.empty()) std::cout << w.listening_line << std::endl;
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
+#include "platform/net_address.hpp"
 #include "platform/window.hpp"
 #include "standby/model/value.hpp"
 
@@ -50,6 +51,11 @@ class OstraApp {
   ~OstraApp();
   OstraApp(const OstraApp&) = delete;
   OstraApp& operator=(const OstraApp&) = delete;
+
+  // Senders the listener takes datagrams from (before the window opens); others are
+  // dropped unread and counted. Required when udp_ip is beyond the loopback interface:
+  // without it the listener is not started.
+  void allow_only(plat::AllowList allow);
 
   // Where the model keeps its unit configuration file (beside the executable unless set).
   // Takes effect for a model made afterwards.
@@ -122,6 +128,7 @@ class OstraApp {
 
  private:
   bool open_tick_window();
+  bool listener_allowed() const;
   void background_loop();
   void handle_key(const KeyAction& act);
   void serve_monitors();
@@ -131,6 +138,7 @@ class OstraApp {
   bool windowed_, listen_udp_;
   std::string udp_ip_;
   int udp_port_;
+  plat::AllowList allow_;
   std::filesystem::path config_dir_;
 
   // Owned by the thread that draws (the host's in tick mode).

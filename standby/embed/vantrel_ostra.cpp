@@ -6,7 +6,9 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/udp.hpp"
 #include "standby/app/ostra_app.hpp"
 #include "standby/link/feedback.hpp"
 #include "standby/model/ostra.hpp"
@@ -61,6 +63,55 @@ int ostra_set_feedback_port(int port) {
   if (port < 1 || port > 65535) return OSTRA_E_ARGUMENT;
   ostra::FEEDBACK_PORT = port;
   return OSTRA_OK;
+}
+
+int ostra_set_allow(ostra_app* app, const char* senders) {
+  if (!app || !senders) return OSTRA_E_ARGUMENT;
+  return guarded([&] {
+    if (app->app.opened() || app->app.running()) return OSTRA_E_STATE;
+    std::vector<std::string> entries;
+    std::string_view rest(senders);
+    while (!rest.empty()) {
+      const size_t comma = rest.find(',');
+      std::string_view e = rest.substr(0, comma);
+      while (!e.empty() && e.front() == ' ') e.remove_prefix(1);
+      while (!e.empty() && e.back() == ' ') e.remove_suffix(1);
+      if (!e.empty()) entries.emplace_back(e);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    const auto list = plat::parse_allow_list(entries);
+    if (!list) return OSTRA_E_ARGUMENT;
+    app->app.allow_only(*list);
+    return OSTRA_OK;
+  });
+}
+
+int ostra_set_feedback_to(const char* host_port) {
+  return guarded([&] {
+    if (!host_port) {
+      ostra::FEEDBACK_TO.reset();
+      return OSTRA_OK;
+    }
+    const int port = ostra::FEEDBACK_PORT;
+    const auto to = plat::resolve_endpoint(host_port, port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : 0);
+    if (!to) return OSTRA_E_ARGUMENT;
+    ostra::FEEDBACK_TO = *to;
+    return OSTRA_OK;
+  });
+}
+
+int ostra_set_report_to(const char* host_port) {
+  return guarded([&] {
+    const plat::Endpoint fallback{plat::Ipv4::loopback(), static_cast<uint16_t>(ostra::REPORT_PORT)};
+    if (!host_port) {
+      ostra::REPORT_TO = fallback;
+      return OSTRA_OK;
+    }
+    const auto to = plat::resolve_endpoint(host_port, fallback.port);
+    if (!to) return OSTRA_E_ARGUMENT;
+    ostra::REPORT_TO = *to;
+    return OSTRA_OK;
+  });
 }
 
 int ostra_init_display(ostra_app* app) {

@@ -45,6 +45,18 @@ int ostra_set_config_dir(ostra_app* app, const char* dir);
  * (default 49053). Set it before a display is opened. */
 int ostra_set_feedback_port(int port);
 
+/* A cockpit on several computers. ostra_set_allow: the senders the listener takes
+ * datagrams from, a comma-separated list of addresses and networks ("192.168.1.20,
+ * 10.0.0.0/24"); others are dropped unread. A udp_ip beyond the loopback interface (for
+ * example "0.0.0.0") needs it, or the listener is not started. Only before the display is
+ * opened. */
+int ostra_set_allow(ostra_app* app, const char* senders);
+/* Process-wide, before a display is opened: where feedback and monitor reports go, as
+ * "HOST:PORT" (an IPv4 address or a name, looked up once here; without ":PORT" the
+ * feedback port or 49006). NULL restores the default. */
+int ostra_set_feedback_to(const char* host_port);
+int ostra_set_report_to(const char* host_port);
+
 /* Tick mode. ostra_tick returns 1 while running, 0 once the window was closed (or Esc or
  * Q pressed), or an error. It never waits and draws only when a frame is due. */
 int ostra_init_display(ostra_app* app);

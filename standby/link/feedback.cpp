@@ -4,11 +4,15 @@
 #include <string>
 
 #include "platform/udp.hpp"
+#include "standby/model/ostra.hpp"
 
 namespace ostra {
 
 std::string UDP_IP = "127.0.0.1";
 int FEEDBACK_PORT = 49053;
+std::optional<plat::Endpoint> FEEDBACK_TO;
+plat::Endpoint REPORT_TO{plat::Ipv4::loopback(), static_cast<uint16_t>(REPORT_PORT)};
+std::optional<plat::Ipv4> SEND_FROM;
 
 namespace {
 
@@ -20,32 +24,48 @@ bool is_ascii(std::string_view s) {
 
 bool valid_port(int port) { return port > 0 && port <= 65535; }
 
+// A socket that leaves from SEND_FROM when one is set. Should that bind fail, the system
+// picks the source and the datagram still goes.
+plat::UdpSocket sending_socket() {
+  plat::UdpSocket sock;
+  if (SEND_FROM && sock.valid()) sock.bind(*SEND_FROM, 0);
+  return sock;
+}
+
 }  // namespace
+
+std::string unit_field() { return ";UNIT=" + UNIT_ID; }
 
 void send_feedback(std::string_view key, std::string_view value) {
   std::string text;
-  text.reserve(key.size() + 1 + value.size());
-  text.append(key).append("=").append(value);
+  text.reserve(key.size() + value.size() + 16);
+  text.append(key).append("=").append(value).append(unit_field());
   // The bridge reads feedback as ASCII; anything else would arrive garbled, so it is
   // not sent at all.
-  if (!is_ascii(text) || !valid_port(FEEDBACK_PORT)) return;
+  if (!is_ascii(text) || (!FEEDBACK_TO && !valid_port(FEEDBACK_PORT))) return;
   try {
-    // Unbound and kept for the process, so every feedback datagram leaves from the same
-    // source port. Only the frame loop's thread sends, so it needs no lock.
-    static plat::UdpSocket sock;
-    sock.send_to(UDP_IP, static_cast<uint16_t>(FEEDBACK_PORT), text);
+    // Unbound (or bound to SEND_FROM) and kept for the process, so every feedback datagram
+    // leaves from the same source port. Only the frame loop's thread sends, so it needs
+    // no lock.
+    static plat::UdpSocket sock = sending_socket();
+    if (FEEDBACK_TO) {
+      sock.send_to(*FEEDBACK_TO, text);
+    } else {
+      sock.send_to(UDP_IP, static_cast<uint16_t>(FEEDBACK_PORT), text);
+    }
   } catch (...) {
     // Feedback is fire and forget: a lost datagram costs nothing the next one won't fix.
   }
 }
 
-bool send_report(std::string_view text) {
-  plat::UdpSocket sock;
-  if (!sock.valid() || !sock.send_to(REPORT_IP, static_cast<uint16_t>(REPORT_PORT), text)) {
+bool send_report(std::string_view line) {
+  const std::string text = std::string(line) + unit_field();
+  plat::UdpSocket sock = sending_socket();
+  if (!sock.valid() || !sock.send_to(REPORT_TO, text)) {
     std::cout << "[Ostra] report failed: " << sock.error() << std::endl;
     return false;
   }
-  std::cout << "[Ostra] -> " << REPORT_IP << ":" << REPORT_PORT << "  " << text << std::endl;
+  std::cout << "[Ostra] -> " << REPORT_TO.text() << "  " << text << std::endl;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/console.hpp"
+#include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
 
 namespace ostra {
@@ -327,7 +328,7 @@ bool UDPSource::start() {
   plat::UdpSocket sock;
   if (!bind_listener(sock, ip_, port_)) return false;
   shared_->alive = true;
-  std::thread(listen, std::move(sock), shared_).detach();
+  std::thread(listen, std::move(sock), allow_, shared_).detach();
   return true;
 }
 
@@ -341,6 +342,8 @@ Value UDPSource::take() {
 
 void UDPSource::stop() { shared_->running = false; }
 
+void UDPSource::allow_only(plat::AllowList allow) { allow_ = std::move(allow); }
+
 bool UDPSource::listening() const { return shared_->alive; }
 
 void UDPSource::merge(Parsed&& p) {
@@ -348,17 +351,22 @@ void UDPSource::merge(Parsed&& p) {
   report_dropped_cmds(shared_->bad_input, merge_into(shared_->data, shared_->cmds, std::move(p)));
 }
 
-void UDPSource::listen(plat::UdpSocket sock, const std::shared_ptr<Shared>& sh) {
+void UDPSource::listen(plat::UdpSocket sock, plat::AllowList allow, const std::shared_ptr<Shared>& sh) {
+  // Only this thread touches the filter, so it needs no lock.
+  plat::SenderFilter senders(std::move(allow), "[Ostra] UDP: ");
   // The time-out is what lets stop() take effect while no datagram arrives.
   sock.set_recv_timeout(0.5);
   while (sh->running) {
     auto r = sock.recv(MAX_DATAGRAM);
     if (r.status == plat::UdpSocket::RecvStatus::Timeout) {
+      senders.tick();
       std::lock_guard<std::mutex> g(sh->lock);
       sh->bad_input.post_tick();
       continue;
     }
     if (r.status != plat::UdpSocket::RecvStatus::Ok) break;
+    // A stranger's datagram is not even parsed.
+    if (!senders.admit(r.from)) continue;
     if (r.truncated()) {
       // Applying the part that fits would show a value cut in the middle (12 ft for 12345).
       std::lock_guard<std::mutex> g(sh->lock);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net_address.hpp"
 #include "platform/udp.hpp"
 #include "standby/model/value.hpp"
 
@@ -47,6 +48,10 @@ class UDPSource {
   UDPSource(const UDPSource&) = delete;
   UDPSource& operator=(const UDPSource&) = delete;
 
+  // Takes datagrams only from these senders (before start); an empty list takes them from
+  // whoever can reach the address. Others are dropped unread and counted on the console.
+  void allow_only(plat::AllowList allow);
+
   // Binds the port, then starts the listener thread. False, after printing why, when the
   // port cannot be bound; the caller then knows before saying it listens.
   bool start();
@@ -67,9 +72,10 @@ class UDPSource {
   struct Shared;
   // The thread's body; it touches only its own socket and the shared state, never the
   // object, which may be gone by then.
-  static void listen(plat::UdpSocket sock, const std::shared_ptr<Shared>& sh);
+  static void listen(plat::UdpSocket sock, plat::AllowList allow, const std::shared_ptr<Shared>& sh);
   std::string ip_;
   int port_;
+  plat::AllowList allow_;
   std::shared_ptr<Shared> shared_;   // outlives this object while the thread runs
 };
 

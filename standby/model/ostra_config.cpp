@@ -76,12 +76,18 @@ bool Ostra::_save_config() {
   cfg["brg2"] = brg2;
   cfg["unit"] = UNIT_ID;
   cfg["monitor"] = monitor_pref;
+  // The network settings are the user's to write; a save carries them over unchanged.
+  const auto path = _config_path();
+  if (const Value old = read_config_object(path); old.is_object()) {
+    for (const char* key : {"listen", "allow", "feedback_to", "report_to"}) {
+      if (auto it = old.find(key); it != old.end()) cfg[key] = *it;
+    }
+  }
   const std::string text = cfg.dump(2, ' ', true);
 
   // Written beside the target and renamed over it, so a crash or a full disk never
   // leaves a truncated file behind. One fixed temporary name per unit: a file left by a
   // crash is simply replaced by the next save instead of piling up.
-  const auto path = _config_path();
   auto tmp = path;
   tmp += ".tmp";
   std::string err;

@@ -80,19 +80,19 @@ TEST(StandbyProgram, TalksToTheBridgeOverLoopback) {
     bridge.send("CMD=encoderleft");
     first = bridge.next(200ms);
   }
-  EXPECT_EQ(first, "MODE=WAITING") << app.output();
+  EXPECT_EQ(first, "MODE=WAITING;UNIT=A") << app.output();
 
   bridge.send("ALT=5000;IAS=90");
-  EXPECT_EQ(bridge.next(), "MODE=HSI");
+  EXPECT_EQ(bridge.next(), "MODE=HSI;UNIT=A");
 
   // Menu, two turns to Altitude, press to edit, two turns up.
   bridge.send("CMD=encoderpress");
-  EXPECT_EQ(bridge.next(), "MODE=MENU");
+  EXPECT_EQ(bridge.next(), "MODE=MENU;UNIT=A");
   bridge.send("CMD=encoderright;CMD=encoderright");
   bridge.send("{\"cmd\": [\"encoderpress\", \"encoderright\"]}");
-  EXPECT_EQ(bridge.next(), "SELALT=5100");
+  EXPECT_EQ(bridge.next(), "SELALT=5100;UNIT=A");
   bridge.send("KEY=EncoderRight");
-  EXPECT_EQ(bridge.next(), "SELALT=5200");
+  EXPECT_EQ(bridge.next(), "SELALT=5200;UNIT=A");
 
   app.stop();
   EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
@@ -129,7 +129,7 @@ TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
   EXPECT_TRUE(second.running());  // it goes on without data
 
   bridge.send("ALT=5000;IAS=90");
-  EXPECT_EQ(bridge.next(), "MODE=HSI");
+  EXPECT_EQ(bridge.next(), "MODE=HSI;UNIT=A");
 }
 
 TEST(StandbyProgram, ShotSavesTheWaitingScreen) {
@@ -203,9 +203,9 @@ TEST(StandbyProgram, FollowsValidDataThroughFloodsWithItsConsoleUnread) {
   bridge.send(e2e::straddling_datagram(';', "SELALT=12345"));
   bridge.send("CMD=encoderright");
   std::string step;
-  while ((step = bridge.next()) == "SELALT=3100") {
+  while ((step = bridge.next()) == "SELALT=3100;UNIT=A") {
   }
-  EXPECT_EQ(step, "SELALT=3200");
+  EXPECT_EQ(step, "SELALT=3200;UNIT=A");
 
   // Each flood, then a datagram resent until it shows. The floods only turn the knob
   // right, so each probe's answer lies below anything a flood could report.

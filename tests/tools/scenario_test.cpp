@@ -105,7 +105,7 @@ TEST(Scenario, DeviationsConvergeAndTheFlagTurnsToFrom) {
 TEST(Scenario, FeedbackBecomesTheTargetsAndIsEchoed) {
   Scenario s;
   fly_to(s, Phase::Cruise);
-  EXPECT_TRUE(s.apply_feedback("SELALT=4500"));
+  EXPECT_TRUE(s.apply_feedback("SELALT=4500;UNIT=B"));   // from either unit
   EXPECT_TRUE(s.apply_feedback("SELHDG=275.0"));
   EXPECT_TRUE(s.apply_feedback("BACKLIGHT=40"));
   for (const char* ignored : {"MODE=MENU", "SELALT=abc", "SELALT=", "garbage", "OBSX=3"}) {

@@ -260,6 +260,9 @@ TEST(PilotChanges, FeedbackBecomesSettingsHeldUntilTheSimulatorHasThem) {
       {"SELALT=1e9", Setting::Altitude, 100000}, {"MODE=MENU", std::nullopt, 0},
       {"BACKLIGHT=50", std::nullopt, 0},        {"SELHDG=abc", std::nullopt, 0},
       {"SELALT=nan", std::nullopt, 0},          {"SELALT", std::nullopt, 0},
+      // Either standby unit's line, with the unit as its last field.
+      {"SELALT=4200;UNIT=B", Setting::Altitude, 4200}, {"CRS=90.5;UNIT=A", Setting::Course, 90.5},
+      {"SELALT=;UNIT=A", std::nullopt, 0},
   };
   for (const auto& c : cases) {
     const auto got = parse_change(c.text);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
 #include "tools/sim_bridge/flightgear.hpp"
 #include "tools/sim_bridge/live.hpp"
@@ -21,7 +22,6 @@ namespace simbridge {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr const char* LOOPBACK = "127.0.0.1";
 
 std::string seconds(double t) {
   char buf[32];
@@ -39,20 +39,26 @@ struct Listener::Shared {
   std::atomic<bool> running{true};
 };
 
-Listener::Listener(Incoming::Kind kind, int port) : shared_(std::make_shared<Shared>()) {
+Listener::Listener(Incoming::Kind kind, int port, plat::Ipv4 ip, plat::AllowList allow)
+    : shared_(std::make_shared<Shared>()) {
   plat::UdpSocket sock;
-  bound_ = sock.valid() && sock.bind(LOOPBACK, static_cast<uint16_t>(port));
+  bound_ = sock.valid() && sock.bind(ip, static_cast<uint16_t>(port));
   if (!bound_) {
     error_ = sock.error();
     return;
   }
   // The time-out only bounds how long stopping takes; it costs two wake-ups a second.
   sock.set_recv_timeout(0.5);
-  thread_ = std::thread([kind, sh = shared_, s = std::move(sock)]() mutable {
+  thread_ = std::thread([kind, sh = shared_, s = std::move(sock), allow = std::move(allow)]() mutable {
+    plat::SenderFilter senders(std::move(allow), "[sim-bridge] ");
     while (sh->running.load()) {
       auto r = s.recv(4096);
       if (r.status == plat::UdpSocket::RecvStatus::Error) break;
-      if (r.status != plat::UdpSocket::RecvStatus::Ok) continue;
+      if (r.status != plat::UdpSocket::RecvStatus::Ok) {
+        senders.tick();
+        continue;
+      }
+      if (!senders.admit(r.from)) continue;
       std::lock_guard<std::mutex> g(sh->lock);
       sh->queue.push_back({kind, std::move(r.data)});
     }
@@ -70,10 +76,19 @@ std::vector<Incoming> Listener::take() {
 }
 
 Session::Session(const Options& o, const std::atomic<bool>& stop)
-    : o_(o), stop_(stop), feedback_(Incoming::Feedback, o.feedback_port), reports_(Incoming::Report, o.report_port) {
+    : o_(o),
+      stop_(stop),
+      feedback_(Incoming::Feedback, o.feedback_port, o.listen, o.allow),
+      reports_(Incoming::Report, o.report_port, o.listen, o.allow),
+      standby_to_(standby_dests(o)),
+      portrait_to_(portrait_dests(o)) {
   for (const Listener* l : {&feedback_, &reports_}) {
     if (!l->listening()) say("cannot listen for " + std::string(l == &feedback_ ? "feedback" : "reports") + ": " + l->error());
   }
+  // Datagrams leave from the address the bridge was given, which is the one the
+  // instruments' allow lists name; on 127.0.0.1 or every interface the system picks.
+  if (!o.listen.is_any() && o.listen != plat::Ipv4::loopback() && !out_.bind(o.listen, 0))
+    say("cannot send from " + o.listen.text() + ": " + out_.error());
   if (o.record) recorder_.emplace(*o.record);
 }
 
@@ -91,10 +106,12 @@ bool Session::sleep_until(double t) {
 }
 
 void Session::send(double t, const std::string& dest, const std::string& payload) {
-  const int port = dest == "standby" ? o_.standby_port : o_.portrait_port;
-  if (!out_.send_to(LOOPBACK, static_cast<uint16_t>(port), payload) && !send_failed_) {
-    send_failed_ = true;
-    say("send to " + dest + " failed: " + out_.error());
+  const auto& to = dest == "standby" ? standby_to_ : portrait_to_;
+  for (const plat::Endpoint& e : to) {
+    if (!out_.send_to(e, payload) && !send_failed_) {
+      send_failed_ = true;
+      say("send to " + dest + " at " + e.text() + " failed: " + out_.error());
+    }
   }
   if (recorder_) recorder_->write({t, dest, payload});
 }
@@ -161,9 +178,16 @@ int run_bridge(const Options& o, const std::atomic<bool>& stop) {
     std::cerr << "sim-bridge: error: cannot write " << *o.record << std::endl;
     return 1;
   }
-  say("standby 127.0.0.1:" + std::to_string(o.standby_port) + (o.json ? " (JSON)" : " (KEY=VALUE)") +
-      ", portrait 127.0.0.1:" + std::to_string(o.portrait_port) + ", feedback on " + std::to_string(o.feedback_port) +
-      ", reports on " + std::to_string(o.report_port));
+  const auto listed = [](const std::vector<plat::Endpoint>& to) {
+    std::string out;
+    for (const auto& e : to) out += (out.empty() ? "" : " and ") + e.text();
+    return out;
+  };
+  // "feedback on 49053" on 127.0.0.1 as ever; the address only where one was given.
+  const std::string here = o.listen == plat::Ipv4::loopback() ? "" : o.listen.text() + ":";
+  say("standby " + listed(standby_dests(o)) + (o.json ? " (JSON)" : " (KEY=VALUE)") + ", portrait " +
+      listed(portrait_dests(o)) + ", feedback on " + here + std::to_string(o.feedback_port) + ", reports on " + here +
+      std::to_string(o.report_port) + (o.allow.empty() ? "" : ", from " + o.allow.text() + " only"));
   if (o.sim == "flightgear") {
     const auto link = fg::make_link(o.fg_port, o.fg_input_port, o.rate);
     return run_live(o, s, *link);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net_address.hpp"
 #include "tools/sim_bridge/options.hpp"
 
 namespace simbridge {
@@ -18,10 +19,11 @@ struct Incoming {
   std::string text;
 };
 
-// A thread that waits for datagrams on one loopback port and queues them.
+// A thread that waits for datagrams on one port of `ip` and queues those of the allowed
+// senders (all when the list is empty); the others are dropped unread and counted.
 class Listener {
  public:
-  Listener(Incoming::Kind kind, int port);
+  Listener(Incoming::Kind kind, int port, plat::Ipv4 ip = plat::Ipv4::loopback(), plat::AllowList allow = {});
   ~Listener();   // stops the thread and waits for it (a fraction of a second at most)
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;

@@ -1,10 +1,13 @@
 #include "tools/sim_bridge/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/sender_filter.hpp"
+#include "platform/udp.hpp"
 
 namespace simbridge {
 
@@ -16,6 +19,59 @@ void add_port(CLI::App& app, const char* name, int& port, const char* what, int 
       ->type_name("PORT")
       ->transform(plat::decimal_integer())
       ->check(CLI::Range(lowest, 65535));
+}
+
+// --to-standby / --to-portrait: every HOST[:PORT] resolved now.
+std::vector<plat::Endpoint> destinations(const char* option, const std::vector<std::string>& given, int port) {
+  std::vector<plat::Endpoint> out;
+  for (const auto& text : given) {
+    const auto to = plat::resolve_endpoint(text, static_cast<uint16_t>(port));
+    if (!to) throw CLI::ValidationError(option, to.error);
+    if (std::find(out.begin(), out.end(), *to) == out.end()) out.push_back(*to);
+  }
+  return out;
+}
+
+struct NetText {
+  std::vector<std::string> to_standby, to_portrait, allow;
+  std::optional<std::string> listen;
+};
+
+void add_net_options(CLI::App& app, NetText& n) {
+  app.add_option("--to-standby", n.to_standby,
+                 "send to a VantrelOstra at HOST[:PORT] instead of 127.0.0.1 (repeatable; port: --standby-port)")
+      ->type_name("HOST[:PORT]")
+      ->expected(1)
+      ->take_all();
+  app.add_option("--to-portrait", n.to_portrait,
+                 "send to a PelionPFD at HOST[:PORT] instead of 127.0.0.1 (repeatable; port: --portrait-port)")
+      ->type_name("HOST[:PORT]")
+      ->expected(1)
+      ->take_all();
+  app.add_option("--listen", n.listen,
+                 "IPv4 address to hear feedback and reports on and to send from (default 127.0.0.1; 0.0.0.0 "
+                 "for every interface, which needs --allow)")
+      ->type_name("ADDR");
+  app.add_option("--allow", n.allow,
+                 "take feedback and reports only from this sender or network, e.g. 192.168.1.30 or "
+                 "192.168.1.0/24 (repeatable)")
+      ->type_name("ADDR[/MASK]")
+      ->expected(1)
+      ->take_all();
+}
+
+void apply_net_options(const NetText& n, Options& o) {
+  o.standby_to = destinations("--to-standby", n.to_standby, o.standby_port);
+  o.portrait_to = destinations("--to-portrait", n.to_portrait, o.portrait_port);
+  if (n.listen) {
+    const auto ip = plat::parse_ipv4(*n.listen);
+    if (!ip) throw CLI::ValidationError("--listen", ip.error);
+    o.listen = *ip;
+  }
+  const auto allow = plat::parse_allow_list(n.allow);
+  if (!allow) throw CLI::ValidationError("--allow", allow.error);
+  o.allow = *allow;
+  if (const auto why = plat::listen_refusal({o.listen, o.allow})) throw CLI::ValidationError(*why);
 }
 
 }  // namespace
@@ -61,8 +117,11 @@ ParseResult parse_options(int argc, const char* const* argv) {
   add_port(app, "--xplane-port", o.xplane_port, "X-Plane's UDP port", 1);
   add_port(app, "--xplane-listen-port", o.xplane_listen_port,
            "UDP port where X-Plane's answers reach the bridge; 0 any free port", 0);
+  NetText net;
+  add_net_options(app, net);
   try {
     app.parse(argc, argv);
+    apply_net_options(net, o);
     // Recording over the file being played would empty it before it is read.
     if (o.record && o.replay &&
         std::filesystem::weakly_canonical(*o.record) == std::filesystem::weakly_canonical(*o.replay)) {

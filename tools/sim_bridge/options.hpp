@@ -2,6 +2,9 @@
 // The bridge's command line.
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/net_address.hpp"
 
 namespace simbridge {
 
@@ -23,7 +26,24 @@ struct Options {
   std::string xplane_host = "127.0.0.1";
   int xplane_port = 49000;     // X-Plane's UDP port
   int xplane_listen_port = 0;  // the bridge's own port, where X-Plane answers; 0 any free port
+  // A cockpit on several computers: where each instrument is (one or more of each, from
+  // --to-standby / --to-portrait, names resolved once; see standby_dests), the address the bridge hears feedback and reports on and sends from,
+  // and the senders it takes them from (empty: whoever reaches the address).
+  std::vector<plat::Endpoint> standby_to;
+  std::vector<plat::Endpoint> portrait_to;
+  plat::Ipv4 listen = plat::Ipv4::loopback();
+  plat::AllowList allow;
 };
+
+// The instruments a run sends to: the ones given, else 127.0.0.1 at the port option.
+inline std::vector<plat::Endpoint> standby_dests(const Options& o) {
+  if (!o.standby_to.empty()) return o.standby_to;
+  return {{plat::Ipv4::loopback(), static_cast<uint16_t>(o.standby_port)}};
+}
+inline std::vector<plat::Endpoint> portrait_dests(const Options& o) {
+  if (!o.portrait_to.empty()) return o.portrait_to;
+  return {{plat::Ipv4::loopback(), static_cast<uint16_t>(o.portrait_port)}};
+}
 
 struct ParseResult {
   Options opts;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/udp.hpp"
 #include "tools/sim_bridge/bridge.hpp"
@@ -53,6 +54,7 @@ class Session {
   Listener feedback_;
   Listener reports_;
   plat::UdpSocket out_;
+  std::vector<plat::Endpoint> standby_to_, portrait_to_;
   std::optional<Recorder> recorder_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   bool send_failed_ = false;

@@ -75,6 +75,8 @@ double rounded(double x, int decimals) {
 }
 
 std::optional<FeedbackNumber> feedback_number(std::string_view text) {
+  // The pair comes first; the unit (";UNIT=A") and any later field follow a ";".
+  text = text.substr(0, text.find(';'));
   const auto eq = text.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
   const std::string val(text.substr(eq + 1));

@@ -25,7 +25,8 @@ inline constexpr double HPA_PER_INHG = 33.863886;
 // x rounded to so many decimals, which keeps the datagrams short.
 double rounded(double x, int decimals = 2);
 
-// A feedback datagram "KEY=VALUE" whose value reads whole as a finite number.
+// A feedback datagram "KEY=VALUE" (followed by ";UNIT=A" from the standby instrument,
+// whichever unit sent it) whose value reads whole as a finite number.
 struct FeedbackNumber {
   std::string_view key;
   double value;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/udp.hpp"
+#include "standby/model/ostra.hpp"
 
 #if defined(__unix__)
 #include <netinet/in.h>
@@ -43,8 +44,8 @@ TEST_F(FeedbackTest, EachPairIsOneDatagramFromOneSourcePort) {
   auto b = rx_.recv();
   ASSERT_EQ(a.status, plat::UdpSocket::RecvStatus::Ok);
   ASSERT_EQ(b.status, plat::UdpSocket::RecvStatus::Ok);
-  EXPECT_EQ(a.data, "SELALT=5100");
-  EXPECT_EQ(b.data, "SELALT=5200");
+  EXPECT_EQ(a.data, "SELALT=5100;UNIT=A");
+  EXPECT_EQ(b.data, "SELALT=5200;UNIT=A");
   EXPECT_EQ(a.from_port, b.from_port);  // the socket is kept, not made per send
 }
 
@@ -59,7 +60,7 @@ TEST_F(FeedbackTest, FailuresAndNonAsciiAreSwallowed) {
   send_feedback("MODE", "MENU");
   FEEDBACK_PORT = rx_.local_port();
   send_feedback("MODE", "HSI");
-  EXPECT_EQ(receive(), "MODE=HSI");
+  EXPECT_EQ(receive(), "MODE=HSI;UNIT=A");
 }
 
 #if defined(__unix__)
@@ -88,12 +89,12 @@ TEST(Report, SendsUtf8LineAndLogsIt) {
 #else
   const int fd = -1;
 #endif
-  const std::string line = "unit=A monitor=\xc3\x89" "cran 800x600";
+  const std::string line = "MONITOR=\xc3\x89" "cran 800x600;H=600";
   testing::internal::CaptureStdout();
   const bool ok = send_report(line);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(ok);
-  EXPECT_EQ(out, "[Ostra] -> 127.0.0.1:49006  " + line + "\n");
+  EXPECT_EQ(out, "[Ostra] -> 127.0.0.1:49006  " + line + ";UNIT=A\n");
   if (fd < 0) GTEST_SKIP() << "port 49006 is in use; delivery not checked";
 #if defined(__unix__)
   // Another run's report may arrive too; look for ours among the first few.
@@ -102,11 +103,47 @@ TEST(Report, SendsUtf8LineAndLogsIt) {
     char buf[512];
     const ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n < 0) break;
-    found = std::string(buf, static_cast<size_t>(n)) == line;
+    found = std::string(buf, static_cast<size_t>(n)) == line + ";UNIT=A";
   }
   close(fd);
   EXPECT_TRUE(found);
 #endif
+}
+
+// A cockpit on several computers: each line names its unit, goes where the settings say
+// and leaves from the instrument's own address.
+TEST(Report, GoesToTheGivenAddressFromTheListeningOneAndNamesTheUnit) {
+  plat::UdpSocket bridge;
+  ASSERT_TRUE(bridge.bind("127.0.0.3", 0)) << bridge.error();
+  ASSERT_TRUE(bridge.set_recv_timeout(5.0));
+  const auto saved_to = REPORT_TO;
+  const auto saved_unit = UNIT_ID;
+  REPORT_TO = {*plat::parse_ipv4("127.0.0.3"), bridge.local_port()};
+  SEND_FROM = *plat::parse_ipv4("127.0.0.4");
+  UNIT_ID = "B";
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(send_report("MONITOR=x;H=320"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  REPORT_TO = saved_to;
+  SEND_FROM.reset();
+  UNIT_ID = saved_unit;
+  EXPECT_EQ(out, "[Ostra] -> 127.0.0.3:" + std::to_string(bridge.local_port()) + "  MONITOR=x;H=320;UNIT=B\n");
+  const auto got = bridge.recv();
+  ASSERT_EQ(got.status, plat::UdpSocket::RecvStatus::Ok);
+  EXPECT_EQ(got.data, "MONITOR=x;H=320;UNIT=B");
+  EXPECT_EQ(got.from_ip, "127.0.0.4");
+}
+
+TEST_F(FeedbackTest, GoesToFeedbackToWhenSet) {
+  plat::UdpSocket bridge;
+  ASSERT_TRUE(bridge.bind("127.0.0.3", 0)) << bridge.error();
+  ASSERT_TRUE(bridge.set_recv_timeout(5.0));
+  FEEDBACK_TO = plat::Endpoint{*plat::parse_ipv4("127.0.0.3"), bridge.local_port()};
+  send_feedback("CRS", "90.5");
+  FEEDBACK_TO.reset();
+  send_feedback("OBS", "180.0");   // back to 127.0.0.1 and FEEDBACK_PORT
+  EXPECT_EQ(bridge.recv().data, "CRS=90.5;UNIT=A");
+  EXPECT_EQ(receive(), "OBS=180.0;UNIT=A");
 }
 
 }  // namespace
