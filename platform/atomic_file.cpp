@@ -84,7 +84,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     }
     const DWORD e = GetLastError();
     if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
-      fail("cannot create " + tmp_, int(e));
+      fail("cannot write " + path_, int(e));
       tmp_.clear();
       return;
     }
@@ -100,7 +100,7 @@ bool AtomicFile::write(const void* data, size_t size) {
     const DWORD chunk = size > (1u << 30) ? (1u << 30) : DWORD(size);
     DWORD done = 0;
     if (!WriteFile(as_handle(handle_), p, chunk, &done, nullptr) || done == 0) {
-      fail("cannot write " + tmp_, int(GetLastError()));
+      fail("cannot write " + path_, int(GetLastError()));
       discard();
       return false;
     }
@@ -112,8 +112,8 @@ bool AtomicFile::write(const void* data, size_t size) {
 
 bool AtomicFile::commit() {
   if (!ok()) return false;
-  if (!FlushFileBuffers(as_handle(handle_))) fail("cannot flush " + tmp_, int(GetLastError()));
-  if (!CloseHandle(as_handle(handle_))) fail("cannot close " + tmp_, int(GetLastError()));
+  if (!FlushFileBuffers(as_handle(handle_))) fail("cannot write " + path_, int(GetLastError()));
+  if (!CloseHandle(as_handle(handle_))) fail("cannot write " + path_, int(GetLastError()));
   handle_ = nullptr;
   if (ok() && !MoveFileExW(win32::widen(tmp_).c_str(), win32::widen(path_).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -168,7 +168,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
       return;
     }
     if (errno != EEXIST) {
-      fail("cannot create " + tmp_, errno);
+      fail("cannot write " + path_, errno);
       tmp_.clear();
       return;
     }
@@ -184,7 +184,7 @@ bool AtomicFile::write(const void* data, size_t size) {
     const ssize_t n = ::write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      fail("cannot write " + (direct_ ? path_ : tmp_), n < 0 ? errno : ENOSPC);
+      fail("cannot write " + path_, n < 0 ? errno : ENOSPC);
       discard();
       return false;
     }
@@ -206,8 +206,8 @@ bool AtomicFile::commit() {
     committed_ = true;
     return true;
   }
-  if (::fsync(fd_) != 0) fail("cannot flush " + tmp_, errno);
-  if (::close(fd_) != 0 && ok()) fail("cannot close " + tmp_, errno);
+  if (::fsync(fd_) != 0) fail("cannot write " + path_, errno);
+  if (::close(fd_) != 0 && ok()) fail("cannot write " + path_, errno);
   fd_ = -1;
   if (ok() && ::rename(tmp_.c_str(), path_.c_str()) != 0) fail("cannot replace " + path_, errno);
   if (!ok()) {

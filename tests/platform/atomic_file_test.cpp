@@ -67,7 +67,7 @@ TEST_F(AtomicFileTest, TwoWritersOfOneFileDoNotShareATemporary) {
 TEST_F(AtomicFileTest, FailuresAreReportedAndLeaveTheOldFile) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   fs::create_directory(dir_ / "folder");
-  for (const fs::path target : {fs::path("/dev/full"), dir_ / "folder", dir_ / "missing" / "x", dir_ / "fifo"}) {
+  for (const fs::path& target : {fs::path("/dev/full"), dir_ / "folder", dir_ / "missing" / "x", dir_ / "fifo"}) {
     SCOPED_TRACE(target.string());
     std::string err;
     EXPECT_FALSE(save_file_atomic(target.string(), "data", &err));
