@@ -9,6 +9,7 @@
 #include "platform/console.hpp"
 #include "standby/layout/layout.hpp"
 #include "support/model_fixture.hpp"
+#include "support/console_capture.hpp"
 
 namespace ostra {
 namespace {
@@ -203,8 +204,7 @@ TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
     write_file(config_file(), text);
     ::testing::internal::CaptureStdout();
     make_model();
-    plat::console_flush();
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = test_support::captured_console();
     EXPECT_EQ(m().page, "HSI");
     EXPECT_EQ(out.find("[Ostra] config file ignored: ") == 0, reported) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), reported ? 1 : 0);
@@ -240,8 +240,7 @@ TEST_F(ModelTest, FailedSaveSaysSoAndKeepsValues) {
   m().brg1 = "GPS1";
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(m()._save_config());
-  plat::console_flush();
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   EXPECT_EQ(out.rfind("[Ostra] config save failed: ", 0), 0u) << out;
   EXPECT_EQ(m().brg1, "GPS1");
   std::filesystem::remove(dir_);
