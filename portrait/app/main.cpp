@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/console.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
@@ -69,5 +70,7 @@ int main(int argc, char** argv) {
   std::thread([port = opts.port, net = opts.net] {
     pelion::_udp_listener(port, pelion::state_store(), nullptr, net);
   }).detach();
-  return pelion::main(opts);
+  const int status = pelion::main(opts);
+  plat::console_flush();
+  return status;
 }

@@ -95,6 +95,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
       ->type_name("HOST[:PORT]");
   app.add_option("--report-to", o.report_to, "send monitor reports to HOST[:PORT] (default 127.0.0.1:49006)")
       ->type_name("HOST[:PORT]");
+  app.add_option("--config-dir", o.config_dir,
+                 "folder of the unit configuration file (default: beside the program)")
+      ->type_name("DIR");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -1,8 +1,8 @@
 #include "standby/link/feedback.hpp"
 
-#include <iostream>
 #include <string>
 
+#include "platform/console.hpp"
 #include "platform/udp.hpp"
 #include "standby/model/ostra.hpp"
 
@@ -62,10 +62,10 @@ bool send_report(std::string_view line) {
   const std::string text = std::string(line) + unit_field();
   plat::UdpSocket sock = sending_socket();
   if (!sock.valid() || !sock.send_to(REPORT_TO, text)) {
-    std::cout << "[Ostra] report failed: " << sock.error() << std::endl;
+    plat::console_line("[Ostra] report failed: " + sock.error());
     return false;
   }
-  std::cout << "[Ostra] -> " << REPORT_TO.text() << "  " << text << std::endl;
+  plat::console_line("[Ostra] -> " + REPORT_TO.text() + "  " + text);
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/udp.hpp"
 #include "standby/model/ostra.hpp"
+#include "support/console_capture.hpp"
 
 #if defined(__unix__)
 #include <netinet/in.h>
@@ -92,7 +93,7 @@ TEST(Report, SendsUtf8LineAndLogsIt) {
   const std::string line = "MONITOR=\xc3\x89" "cran 800x600;H=600";
   testing::internal::CaptureStdout();
   const bool ok = send_report(line);
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   EXPECT_TRUE(ok);
   EXPECT_EQ(out, "[Ostra] -> 127.0.0.1:49006  " + line + ";UNIT=A\n");
   if (fd < 0) GTEST_SKIP() << "port 49006 is in use; delivery not checked";
@@ -123,7 +124,7 @@ TEST(Report, GoesToTheGivenAddressFromTheListeningOneAndNamesTheUnit) {
   UNIT_ID = "B";
   testing::internal::CaptureStdout();
   EXPECT_TRUE(send_report("MONITOR=x;H=320"));
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   REPORT_TO = saved_to;
   SEND_FROM.reset();
   UNIT_ID = saved_unit;
