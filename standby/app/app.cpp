@@ -1,5 +1,6 @@
 #include "standby/app/app.hpp"
 
+#include <iostream>
 #include <memory>
 
 #include "platform/console.hpp"
