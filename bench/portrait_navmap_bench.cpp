@@ -19,8 +19,23 @@ namespace {
 using namespace pelion;
 namespace fs = std::filesystem;
 
-// The real OurAirports files shared by the project's tests, beside the repository.
-const fs::path NAVDATA = fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "navdata";
+// The complete real OurAirports files beside the repository where this machine has them,
+// else the excerpt committed with the tests (the same default region, fewer rows elsewhere).
+struct NavDataFiles {
+  fs::path airports, navaids;
+};
+const NavDataFiles& navdata_files() {
+  static const NavDataFiles files = [] {
+    const fs::path src = fs::path(__FILE__).parent_path() / "..";
+    const fs::path full = src / ".." / "shared" / "navdata";
+    std::error_code ec;
+    if (fs::is_regular_file(full / "navaids.csv", ec) && fs::is_regular_file(full / "airports-gb.csv", ec))
+      return NavDataFiles{full / "airports-gb.csv", full / "navaids.csv"};
+    const fs::path fixture = src / "tests" / "fixtures" / "navdata";
+    return NavDataFiles{fixture / "airports.csv", fixture / "navaids.csv"};
+  }();
+  return files;
+}
 
 // The loader's console lines would drown the report.
 struct Quiet {
@@ -41,7 +56,7 @@ void BM_NavDataLoadAndCut(benchmark::State& bs) {
     const auto t0 = std::chrono::steady_clock::now();
     {
       Quiet q;
-      const Waypoints all = load_waypoints(NAVDATA / "airports-gb.csv", NAVDATA / "navaids.csv");
+      const Waypoints all = load_waypoints(navdata_files().airports, navdata_files().navaids);
       kept = filter_waypoints_to_region(all, REGION_LAT, REGION_LON).size();
     }
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -57,7 +72,7 @@ void map_layers(benchmark::State& bs, bool arc) {
   Waypoints region;
   {
     Quiet q;
-    region = filter_waypoints_to_region(load_waypoints(NAVDATA / "airports-gb.csv", NAVDATA / "navaids.csv"),
+    region = filter_waypoints_to_region(load_waypoints(navdata_files().airports, navdata_files().navaids),
                                         REGION_LAT, REGION_LON);
   }
   const Layout L = make_layout();

@@ -15,7 +15,7 @@ const Waypoints& real_region() {
   static const Waypoints region = [] {
     test::CaptureStdout quiet;
     return filter_waypoints_to_region(
-        load_waypoints(test::NAVDATA_DIR / "airports-gb.csv", test::NAVDATA_DIR / "navaids.csv"), REGION_LAT,
+        load_waypoints(test::FIXTURE_DIR / "airports.csv", test::FIXTURE_DIR / "navaids.csv"), REGION_LAT,
         REGION_LON);
   }();
   return region;
