@@ -209,7 +209,7 @@ std::vector<MapItem> plan_nav_map(Rect rose_rect, int roseradius, double heading
     shown.push_back({kind, p, &w.name, false, {}});
   }
   // What matters first: airports, VORs, NDBs (the kinds' order), nearer before farther;
-  // the rest beyond the symbol bound are not drawn at all.
+  // beyond the bound of each kind the farther ones are not drawn at all.
   const int cx = rose_rect.centerx(), cy = rose_rect.centery();
   const auto d2 = [&](const MapItem& m) {
     const long long dx = m.p.x - cx, dy = m.p.y - cy;
@@ -218,12 +218,9 @@ std::vector<MapItem> plan_nav_map(Rect rose_rect, int roseradius, double heading
   const auto first = [&](const MapItem& a, const MapItem& b) {
     return a.kind != b.kind ? a.kind < b.kind : d2(a) < d2(b);
   };
-  if (shown.size() > MAX_MAP_SYMBOLS) {
-    std::partial_sort(shown.begin(), shown.begin() + MAX_MAP_SYMBOLS, shown.end(), first);
-    shown.resize(MAX_MAP_SYMBOLS);
-  } else {
-    std::stable_sort(shown.begin(), shown.end(), first);
-  }
+  std::stable_sort(shown.begin(), shown.end(), first);
+  size_t per_kind[3] = {0, 0, 0};
+  std::erase_if(shown, [&](const MapItem& m) { return ++per_kind[size_t(m.kind)] > MAX_MAP_SYMBOLS; });
   // Labels placed in that order; one touching a placed label or a keep-out rectangle is
   // left out. Only widths are measured here: nothing is rendered yet.
   std::vector<Rect> placed = keep_out.labels;

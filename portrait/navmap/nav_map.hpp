@@ -42,7 +42,7 @@ struct MapKeepOut {
   std::vector<Rect> labels;    // a map label touching one of these is left out
 };
 
-// At most this many symbols in a frame, the most important first, however dense the data.
+// At most this many symbols of each kind in a frame, the nearest, however dense the data.
 inline constexpr size_t MAX_MAP_SYMBOLS = 300;
 // Bytes of rendered labels kept between frames (per font).
 inline constexpr size_t MAP_LABEL_CACHE_BYTES = 4u << 20;

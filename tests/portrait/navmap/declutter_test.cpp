@@ -49,7 +49,7 @@ TEST(MapDeclutter, NoLabelOverlapsAnotherNearLondon) {
       size_t in_area = 0;
       for (const Waypoint& w : fixture())
         in_area += contains(map_test_area(SCREEN_RECT), latlon_to_hsi_xy(lat, lon, w.lat, w.lon, heading, ROSE, 236, range));
-      EXPECT_EQ(plan.size(), std::min(in_area, MAX_MAP_SYMBOLS)) << range << " nm";
+      EXPECT_EQ(plan.size(), in_area) << range << " nm";
       size_t kept = 0;
       for (size_t i = 0; i < plan.size(); ++i) {
         if (!plan[i].labelled) continue;
@@ -100,15 +100,19 @@ TEST(MapDeclutter, WhatMattersKeepsItsLabel) {
   }
 }
 
-// However dense the data, a frame draws at most MAX_MAP_SYMBOLS symbols, airports first.
+// However dense the data, a frame draws at most MAX_MAP_SYMBOLS symbols of a kind, the
+// nearest.
 TEST(MapDeclutter, DensityIsBounded) {
   Waypoints dense;
   for (int i = 0; i < 20'000; ++i)
     dense.push_back({i % 4 ? "NDB" : "AIRPORT", "X" + std::to_string(i), 53.0 + (i % 141 - 70) * 0.01,
                      -1.0 + (i / 141 - 70) * 0.016});
   const auto plan = plan_nav_map(ROSE, 236, 0, 53.0, -1.0, 40, dense, label_font(), SCREEN_RECT, true, true, true);
-  ASSERT_EQ(plan.size(), MAX_MAP_SYMBOLS);
-  for (const MapItem& m : plan) EXPECT_EQ(m.kind, WaypointKind::Airport);
+  ASSERT_EQ(plan.size(), 2 * MAX_MAP_SYMBOLS);
+  for (size_t i = 0; i < plan.size(); ++i)
+    EXPECT_EQ(plan[i].kind, i < MAX_MAP_SYMBOLS ? WaypointKind::Airport : WaypointKind::Ndb) << i;
+  const auto d = [](const MapItem& m) { return std::hypot(m.p.x - 360, m.p.y - 960); };
+  for (size_t i = 1; i < MAX_MAP_SYMBOLS; ++i) EXPECT_LE(d(plan[i - 1]), d(plan[i]) + 1e-9) << i;
   plat::Image img(WIDTH, HEIGHT);
   draw_nav_map(img, ROSE, 236, 0, 53.0, -1.0, 40, dense, label_font(), SCREEN_RECT, true, true, true);
   EXPECT_LE(map_label_cache_bytes(label_font()), MAP_LABEL_CACHE_BYTES);
