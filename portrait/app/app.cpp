@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <memory>
 #include <thread>
 
+#include "platform/console.hpp"
 #include "platform/text.hpp"
 #include "platform/window.hpp"
 #include "portrait/app/composition.hpp"
@@ -58,7 +58,7 @@ int run_window(const Options& opts) {
   }
   plat::Window window(wo);
   if (!window.ok()) {
-    std::cout << "Window failed: " << window.error() << std::endl;
+    plat::console_line("Window failed: " + window.error());
     return 1;
   }
   plat::FramePacer pacer(FPS);
@@ -72,8 +72,8 @@ int run_window(const Options& opts) {
   if (mr.mode == MapRegionSetting::Mode::Follow) {
     regional_waypoints().clear();
     regional_bounds() = {mr.lat, mr.lon, mr.radius_nm};
-    std::cout << "Loading navdata for the whole world in the background; the map follows the aircraft ("
-              << mr.radius_nm << " NM)" << std::endl;
+    plat::console_line("Loading navdata for the whole world in the background; the map follows the aircraft (" +
+                       std::to_string(int(mr.radius_nm)) + " NM)");
     follower = std::make_unique<RegionFollower>(mr.radius_nm, [] {
       return WorldNavData::load(get_navdata_path("airports.csv"), get_navdata_path("navaids.csv"));
     });
@@ -113,11 +113,11 @@ int run_window(const Options& opts) {
 
 int main(const Options& opts) {
   if (!plat::init_video()) {
-    std::cout << "SDL init failed: " << SDL_GetError() << std::endl;
+    plat::console_line(std::string("SDL init failed: ") + SDL_GetError());
     return 1;
   }
   if (!plat::init_text()) {
-    std::cout << "SDL_ttf init failed: " << TTF_GetError() << std::endl;
+    plat::console_line(std::string("SDL_ttf init failed: ") + TTF_GetError());
     return 1;
   }
   const int rc = run_window(opts);
