@@ -4,14 +4,28 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/cli_decimal.hpp"
 #include "platform/console.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
+
+namespace {
+
+// A value from the command line or a file as it may be printed: control characters
+// replaced, and cut to a line's length.
+std::string shown(std::string_view v) {
+  std::string out;
+  for (char c : v.substr(0, 64)) out.push_back((static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c);
+  if (v.size() > 64) out += "...";
+  return "\"" + out + "\"";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   pelion::Options opts;
@@ -34,6 +48,11 @@ int main(int argc, char** argv) {
       ->type_name("ADDR[/MASK]")
       ->expected(1)
       ->take_all();
+  std::optional<std::string> map_region;
+  app.add_option("--map-region", map_region,
+                 "follow[,NM] (the map's region follows the aircraft) or LAT,LON[,NM] (a fixed region); "
+                 "default: 300 NM around 53.3588,-1.0108 (overrides the \"map_region\" key of PelionPFD.json "
+                 "beside the program)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -46,8 +65,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // The settings file beside the program fills in what the command line leaves out.
   const pelion::Settings settings = pelion::Settings::load(pelion::Settings::default_path());
+  if (!map_region) map_region = settings.text("map_region");
+  if (map_region) {
+    std::string why;
+    const auto region = pelion::parse_map_region(*map_region, why);
+    if (!region) {
+      std::cerr << "usage: PelionPFD [options]  (see --help)\n"
+                << "PelionPFD: error: --map-region " << shown(*map_region) << ": " << why << std::endl;
+      return 2;
+    }
+    opts.map_region = *region;
+  }
+  // The settings file beside the program fills in what the command line leaves out.
   if (!listen) listen = settings.text("listen");
   if (allow.empty()) {
     const auto listed = pelion::allow_from_settings(settings);
