@@ -44,8 +44,9 @@ std::string make_model(const MonitorRecord& m) { return trim(m.make + " " + m.mo
 
 // A --monitor value as a shell takes it: "#" would start a comment, "&" end the command.
 std::string shell_arg(const std::string& s) {
-  if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:+,@%/") ==
-                        std::string::npos) {
+  if (!s.empty() && s[0] != '#' &&
+      s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:+,@%/#") ==
+          std::string::npos) {
     return s;
   }
   std::string out = "'";

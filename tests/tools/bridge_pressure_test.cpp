@@ -43,10 +43,10 @@ TEST(BridgeUnderPressure, ListenerQueueIsBoundedInBytes) {
   Listener l(Incoming::Feedback, port);
   ASSERT_TRUE(l.listening());
   plat::UdpSocket s;
-  const std::string big(8000, 'x');
-  for (int i = 0; i < 400; ++i) {   // 3.2 MB, nobody taking
+  const std::string big(4000, 'x');
+  for (int i = 0; i < 1000; ++i) {   // 4 MB, nobody taking
     s.send_to("127.0.0.1", port, big);
-    if (i % 50 == 0) std::this_thread::sleep_for(20ms);   // within the socket's own buffer
+    if (i % 10 == 0) std::this_thread::sleep_for(5ms);   // within the socket's own buffer
   }
   std::this_thread::sleep_for(300ms);
   const Heard h = l.take();
@@ -122,6 +122,17 @@ TEST(Replay, EveryFailedSendIsReported) {
   fs::remove(file);
 }
 
+// In a child of the test: records under a 5000-byte file size limit until a write fails.
+[[noreturn]] void record_until_full(const fs::path& file) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{5000, 5000};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  Recorder r(file.string());
+  int n = 0;
+  while (n < 1000 && r.write({n * 0.1, "standby", "BARO=1013;" + std::string(97, 'x')})) ++n;
+  std::exit(!r.ok() && n < 1000 ? 0 : 1);
+}
+
 TEST(Recording, AFullDiskIsReportedAndLeavesOnlyWholeLines) {
   e2e::Child full({kBridge, "--record", "/dev/full", "--duration", "1", "--feedback-port", "0", "--report-port", "0"});
   EXPECT_EQ(full.wait_exit(10s), 1);
@@ -129,17 +140,7 @@ TEST(Recording, AFullDiskIsReportedAndLeavesOnlyWholeLines) {
 
   // A file size limit stands in for a full disk: the write fails part way through a line.
   const auto file = temp_path("limit.txt");
-  EXPECT_EXIT(
-      {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{5000, 5000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        Recorder r(file.string());
-        int n = 0;
-        while (r.write({n * 0.1, "standby", "BARO=1013;" + std::string(97, 'x')}) && n < 1000) ++n;
-        std::exit(!r.ok() && n < 1000 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(record_until_full(file), ::testing::ExitedWithCode(0), "");
   std::ifstream in(file, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   ASSERT_FALSE(text.empty());
