@@ -129,6 +129,8 @@ TEST_F(MonitorsE2E, FindsReportsAndRemembersThePanel) {
   {
     auto app = run({"--monitor", "e2219", "--port", any_port()});
     ASSERT_TRUE(wait_for(*app, "[Ostra] Listening on")) << app->output();
+    // The first-run save may follow the listening line.
+    wait_for(*app, "[Ostra] First run", 5s);
     const std::string out = app->output();
     EXPECT_NE(out.find("[Ostra] Unit A - looking for monitor 'e2219'\n"
                        "[Ostra] Matched 'e2219' on:\n"
