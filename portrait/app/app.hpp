@@ -10,6 +10,7 @@ namespace pelion {
 struct Options {
   bool windowed = false;         // an ordinary window, scaled down to fit a smaller desktop
   uint16_t port = STATE_PORT;    // listener port
+  bool smooth = false;           // anti-aliased lines, polygons, circles and arcs
 };
 
 // Window size for --windowed: 720 x 1280, scaled down uniformly to fit the usable desktop.

@@ -14,6 +14,8 @@
 #include "portrait/attitude/roll_pointer.hpp"
 #include "portrait/app/composition.hpp"
 #include "portrait/boot/boot.hpp"
+#include "portrait/hsi/bezel.hpp"
+#include "portrait/hsi/menu.hpp"
 #include "portrait/hsi/steps.hpp"
 #include "portrait/navmap/nav_map.hpp"
 
@@ -107,9 +109,19 @@ void fms_route(Frame& f) {
                  f.fonts.font_small, f.L.screen_rect);
 }
 // The full-rose radius in both presentations: in arc mode the ring keeps its size.
+int full_rose_radius(const Frame& f) { return trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37); }
 void range_labels(Frame& f) {
-  const int full_rose_radius = trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37);
-  draw_range_labels(f.screen, f.hsi.rose_rect, full_rose_radius, map_range(f), f.L.screen_rect);
+  draw_range_labels(f.screen, f.hsi.rose_rect, full_rose_radius(f), map_range(f), f.L.screen_rect);
+}
+// The nav texts keep clear of the range label and the hotkey column.
+void leftnav_info(Frame& f) {
+  const Rect range_box = range_label_box(f.L.screen_rect, full_rose_radius(f), map_range(f));
+  draw_leftnav_info(f.screen, f.fonts.font_crs_hdg, f.s.text("LeftNavTEXT"), f.s.whole("Left_Needle_Selected"),
+                    leftnav_space(f.L.screen_rect, f.fonts.font_crs_hdg, range_box));
+}
+void rightnav_info(Frame& f) {
+  draw_rightnav_info(f.screen, f.fonts.font_crs_hdg, f.s.text("RightNavTEXT"), f.s.whole("Right_Needle_Selected"),
+                     rightnav_space(f.L.screen_rect, f.fonts.font_crs_hdg, hotkey_geometry(f.L.hsi_rect).column));
 }
 
 }  // namespace
@@ -154,9 +166,9 @@ const std::vector<CompositionStep>& composition() {
       {"draw_left_knob_label", hsi_shown, step_left_knob_label},
       {"draw_right_knob_label", hsi_shown, step_right_knob_label},
       {"draw_left_needle_selected", hsi_shown, step_left_needle_selected},
-      {"draw_leftnav_info", hsi_shown, step_leftnav_info},
+      {"draw_leftnav_info", hsi_shown, leftnav_info},
       {"draw_right_needle_selected", hsi_shown, step_right_needle_selected},
-      {"draw_rightnav_info", hsi_shown, step_rightnav_info},
+      {"draw_rightnav_info", hsi_shown, rightnav_info},
       {"draw_centre_needle_mode", hsi_shown, step_centre_needle_mode},
       {"draw_menu_overlay", menu_shown, step_menu_overlay},
   };

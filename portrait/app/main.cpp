@@ -1,11 +1,14 @@
 // PelionPFD: the portrait primary flight display.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "platform/cli_decimal.hpp"
 #include "portrait/app/app.hpp"
+#include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
 
 int main(int argc, char** argv) {
@@ -17,6 +20,11 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->transform(plat::decimal_integer())
       ->check(CLI::Range(1, 65535));
+  std::optional<bool> smooth;
+  app.add_flag_function(
+      "--smooth,!--no-smooth", [&smooth](std::int64_t n) { smooth = n > 0; },
+      "Anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default; overrides the "
+      "\"smooth\" key of PelionPFD.json beside the program)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -28,6 +36,9 @@ int main(int argc, char** argv) {
               << "PelionPFD: error: " << e.what() << std::endl;
     return 2;
   }
+
+  const pelion::Settings settings = pelion::Settings::load(pelion::Settings::default_path());
+  opts.smooth = smooth.value_or(settings.flag("smooth").value_or(false));
 
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.

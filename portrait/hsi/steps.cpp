@@ -59,7 +59,8 @@ void step_vspeed_tape(Frame& f) {
 void step_nav_source_box(Frame& f) {
   const State& s = f.s;
   draw_nav_source_box(f.screen, f.L.hsi_rect, f.fonts.font_crs_hdg, f.fonts.font_ias_unit, s.text("vor_name"),
-                      s.num("vor_bearing"), s.num("vor_distance"), s.whole("centre_needle_mode"));
+                      s.num("vor_bearing"), s.num("vor_distance"), s.whole("centre_needle_mode"),
+                      rect_centre(f.hsi.rose_rect), std::max(f.hsi.roseradius, f.hsi.markersradius));
 }
 void step_bottom_poly_bar(Frame& f) { draw_bottom_poly_bar(f.screen, f.L.screen_rect); }
 void step_hotkey_menu(Frame& f) {
@@ -78,16 +79,8 @@ void step_right_knob_label(Frame& f) {
 void step_left_needle_selected(Frame& f) {
   draw_left_needle_selected(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.whole("Left_Needle_Selected"));
 }
-void step_leftnav_info(Frame& f) {
-  draw_leftnav_info(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.text("LeftNavTEXT"),
-                    f.s.whole("Left_Needle_Selected"));
-}
 void step_right_needle_selected(Frame& f) {
   draw_right_needle_selected(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.whole("Right_Needle_Selected"));
-}
-void step_rightnav_info(Frame& f) {
-  draw_rightnav_info(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.text("RightNavTEXT"),
-                     f.s.whole("Right_Needle_Selected"));
 }
 void step_centre_needle_mode(Frame& f) {
   draw_centre_needle_mode(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.whole("centre_needle_mode"));

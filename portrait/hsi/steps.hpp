@@ -27,9 +27,7 @@ void step_hotkey_menu(Frame& f);
 void step_left_knob_label(Frame& f);
 void step_right_knob_label(Frame& f);
 void step_left_needle_selected(Frame& f);
-void step_leftnav_info(Frame& f);
 void step_right_needle_selected(Frame& f);
-void step_rightnav_info(Frame& f);
 void step_centre_needle_mode(Frame& f);
 void step_menu_overlay(Frame& f);
 

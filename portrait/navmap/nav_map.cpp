@@ -33,8 +33,9 @@ constexpr int SPRITE_C = 26;   // symbol centre inside its image; the largest re
 
 enum class Symbol { Vor, Ndb, Airport };
 
-plat::Image draw_sprite(Symbol kind) {
+plat::Image draw_sprite(Symbol kind, bool smooth) {
   plat::Image img(2 * SPRITE_C, 2 * SPRITE_C);
+  img.set_antialias(smooth);
   const double c = SPRITE_C;
   switch (kind) {
     case Symbol::Vor: {
@@ -60,11 +61,15 @@ plat::Image draw_sprite(Symbol kind) {
   return img;
 }
 
-const SparseImage& sprite(Symbol kind) {
-  static const std::array<SparseImage, 3> sprites = {make_sparse(draw_sprite(Symbol::Vor)),
-                                                     make_sparse(draw_sprite(Symbol::Ndb)),
-                                                     make_sparse(draw_sprite(Symbol::Airport))};
-  return sprites[size_t(kind)];
+// Plain and anti-aliased, as the frame draws its other shapes.
+const SparseImage& sprite(Symbol kind, bool smooth) {
+  static const auto drawn = [](bool aa) {
+    return std::array<SparseImage, 3>{make_sparse(draw_sprite(Symbol::Vor, aa)),
+                                      make_sparse(draw_sprite(Symbol::Ndb, aa)),
+                                      make_sparse(draw_sprite(Symbol::Airport, aa))};
+  };
+  static const std::array<std::array<SparseImage, 3>, 2> sprites = {drawn(false), drawn(true)};
+  return sprites[smooth][size_t(kind)];
 }
 
 // Labels are the waypoints' idents, a set bounded by the regional list, so their sparse
@@ -90,7 +95,7 @@ class Labels {
 
 // One symbol and its label, placed as the table of symbols gives them.
 void place_symbol(Compositor& out, Labels& labels, Symbol kind, int x, int y, const std::string& name) {
-  out.over(sprite(kind), x - SPRITE_C, y - SPRITE_C);
+  out.over(sprite(kind, out.smooth()), x - SPRITE_C, y - SPRITE_C);
   const SparseImage& label = labels(name);
   switch (kind) {
     case Symbol::Vor: out.over(label, x + 24, y - 24 - label.height); break;
@@ -199,6 +204,12 @@ void draw_fms_route(plat::Image& screen, Rect rose_rect, int roseradius, double 
     screen.blit(label, pts[i].x + 7, pts[i].y - label.height() / 2);
   }
   screen.pop_clip();
+}
+
+Rect range_label_box(Rect screen_rect, int radius, double range_nm) {
+  const plat::Font& font = range_font(trunc_int(radius * 0.16));
+  const std::string text = range_text(range_nm);
+  return range_label_geometry(screen_rect, radius, font.text_width(text), font.height()).box;
 }
 
 }  // namespace pelion

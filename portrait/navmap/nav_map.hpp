@@ -46,6 +46,8 @@ struct RangeLabelGeometry {
 RangeLabelGeometry range_label_geometry(Rect screen_rect, int radius, int text_w, int text_h);
 std::string range_text(double range_nm);   // "40nm"
 void draw_range_labels(plat::Image& screen, Rect rose_rect, int radius, double range_nm, Rect screen_rect);
+// Where draw_range_labels puts its box, so that neighbours can keep clear of it.
+Rect range_label_box(Rect screen_rect, int radius, double range_nm);
 
 // Flight plan colours and fills by position relative to the active point.
 Color leg_colour(long long i, long long active);     // leg from point i to point i + 1

@@ -70,6 +70,7 @@ plat::WindowKind window_kind(const Options& o, const PanelLookup& panel) {
 int run_window(const Options& opts, const PanelLookup& panel) {
   // The program is one more host of the facade, with the keys and window kinds of a program.
   OstraApp app(opts.windowed, SKIP_BOOT, true, UDP_LISTEN_IP, opts.port);
+  if (opts.smooth) app.set_smooth(*opts.smooth);
   OstraApp::Window w;
   w.kind = window_kind(opts, panel);
   w.keys = OstraApp::Keys::Immediate;

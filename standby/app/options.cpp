@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -81,6 +82,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
       ->type_name("F");
   app.add_flag("--stretch", o.stretch,
                "reclaim the border by stretching the pixels instead of widening the layout");
+  app.add_flag_function(
+      "--smooth,!--no-smooth", [&o](std::int64_t n) { o.smooth = n > 0; },
+      "anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default); overrides the "
+      "unit config's \"smooth\" key");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -20,6 +20,7 @@ struct Options {
   bool list_monitors = false;
   double border_trim = 0.77;
   bool stretch = false;
+  std::optional<bool> smooth;   // --smooth / --no-smooth; unset: the unit configuration decides
 };
 
 struct ParseResult {

@@ -100,6 +100,7 @@ void Ostra::command(std::string_view cmd) {
 bool Ostra::shows_page() const { return power_on && connected && !(booting && boot_t < BOOT_SPLASH_SECS); }
 
 void Ostra::draw(plat::Image& canvas) {
+  canvas.set_antialias(smooth);
   // The PFD page's sky and ground cover every pixel, so a clear under them would only
   // cost a frame's worth of memory traffic.
   const bool pfd_covers = shows_page() && !booting && page != "HSI" && att_valid;

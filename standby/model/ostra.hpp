@@ -145,6 +145,11 @@ class Ostra {
   bool mouse_select = false;
   std::optional<MonitorRecord> pending_monitor;
   std::string monitor_pref;
+  // Anti-aliased shapes: the unit configuration's "smooth" key (kept as read, so a save
+  // writes it back unchanged), and what the drawing uses, which a host or the command
+  // line may set over it.
+  std::optional<bool> config_smooth;
+  bool smooth = false;
 
   // --- Filter state --------------------------------------------------------------------------
   double _ias_prev = 0.0, _alt_prev = 0.0;

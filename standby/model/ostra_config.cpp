@@ -65,6 +65,11 @@ void Ostra::_load_config() {
   for (const auto& [key, field] : keys) {
     if (auto it = cfg.find(key); it != cfg.end()) set_field(field, *it);
   }
+  // Not a field a datagram may set: only the file (or the command line) chooses it.
+  if (auto it = cfg.find("smooth"); it != cfg.end() && it->is_boolean()) {
+    config_smooth = it->get<bool>();
+    smooth = *config_smooth;
+  }
 }
 
 bool Ostra::_save_config() {
@@ -76,6 +81,7 @@ bool Ostra::_save_config() {
   cfg["brg2"] = brg2;
   cfg["unit"] = UNIT_ID;
   cfg["monitor"] = monitor_pref;
+  if (config_smooth) cfg["smooth"] = *config_smooth;
   const std::string text = cfg.dump(2, ' ', true);
 
   // Written beside the target and renamed over it, so a crash or a full disk never

@@ -38,6 +38,15 @@ TEST_F(PfdGolden, BusyPageOnTheWidenedPanel) {
   golden::expect_matches(frame(), "pfd_busy_480x320");
 }
 
+// Anti-aliased shapes on a large panel, where plain edges show their stairs most.
+TEST_F(PfdGolden, BusyPageSmoothAt800x600) {
+  set_panel_size(800, 600);
+  m().rebuild_fonts();
+  busy();
+  m().smooth = true;
+  golden::expect_matches(frame(), "pfd_busy_smooth_800x600");
+}
+
 TEST_F(PfdGolden, CrossPointersAndNegativeAltitudeOnAPlainPanel) {
   set_panel_size(320, 240);
   m().rebuild_fonts();
