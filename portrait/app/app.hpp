@@ -4,6 +4,7 @@
 #include <future>
 
 #include "portrait/link/listener.hpp"
+#include "portrait/navmap/region.hpp"
 
 namespace pelion {
 
@@ -11,6 +12,7 @@ struct Options {
   bool windowed = false;         // an ordinary window, scaled down to fit a smaller desktop
   uint16_t port = STATE_PORT;    // listener port
   bool smooth = false;           // anti-aliased lines, polygons, circles and arcs
+  MapRegionSetting map_region;   // which part of the world the map serves
 };
 
 // Window size for --windowed: 720 x 1280, scaled down uniformly to fit the usable desktop.

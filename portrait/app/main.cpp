@@ -4,12 +4,28 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/console.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
+
+namespace {
+
+// A value from the command line or a file as it may be printed: control characters
+// replaced, and cut to a line's length.
+std::string shown(std::string_view v) {
+  std::string out;
+  for (char c : v.substr(0, 64)) out.push_back((static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c);
+  if (v.size() > 64) out += "...";
+  return "\"" + out + "\"";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   pelion::Options opts;
@@ -25,6 +41,11 @@ int main(int argc, char** argv) {
       "--smooth,!--no-smooth", [&smooth](std::int64_t n) { smooth = n > 0; },
       "Anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default; overrides the "
       "\"smooth\" key of PelionPFD.json beside the program)");
+  std::optional<std::string> map_region;
+  app.add_option("--map-region", map_region,
+                 "follow[,NM] (the map's region follows the aircraft) or LAT,LON[,NM] (a fixed region); "
+                 "default: 300 NM around 53.3588,-1.0108 (overrides the \"map_region\" key of PelionPFD.json "
+                 "beside the program)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -39,10 +60,23 @@ int main(int argc, char** argv) {
 
   const pelion::Settings settings = pelion::Settings::load(pelion::Settings::default_path());
   opts.smooth = smooth.value_or(settings.flag("smooth").value_or(false));
+  if (!map_region) map_region = settings.text("map_region");
+  if (map_region) {
+    std::string why;
+    const auto region = pelion::parse_map_region(*map_region, why);
+    if (!region) {
+      std::cerr << "usage: PelionPFD [options]  (see --help)\n"
+                << "PelionPFD: error: --map-region " << shown(*map_region) << ": " << why << std::endl;
+      return 2;
+    }
+    opts.map_region = *region;
+  }
 
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.
   pelion::download_ourairports_data();
   std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
-  return pelion::main(opts);
+  const int status = pelion::main(opts);
+  plat::console_flush();
+  return status;
 }

@@ -21,6 +21,7 @@ struct Options {
   double border_trim = 0.77;
   bool stretch = false;
   std::optional<bool> smooth;   // --smooth / --no-smooth; unset: the unit configuration decides
+  std::optional<std::string> config_dir;   // where the unit file lives (default: beside the program)
 };
 
 struct ParseResult {

@@ -67,7 +67,7 @@ TEST(NavTexts, LongTextsStayInTheirRooms) {
       const auto seen = fitted_in(s);
       const auto *left = find(seen, LEFT), *right = find(seen, RIGHT);
       ASSERT_TRUE(left && right);
-      const Rect range_box = range_label_box(screen, radius, map_range_nm(range));
+      const Rect range_box = range_label_box(radius, map_range_nm(range), screen);
       for (const auto* t : {left, right}) {
         EXPECT_TRUE(inside(t->box, screen));
         EXPECT_FALSE(overlap(t->box, hotkeys));
