@@ -250,7 +250,7 @@ void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double he
   Labels labels(font);
   // The least important first, so that what matters lies on top.
   for (size_t i = plan.size(); i-- > 0;)
-    out.over(sprite(symbol_of(plan[i].kind)), plan[i].p.x - SPRITE_C, plan[i].p.y - SPRITE_C);
+    out.over(sprite(symbol_of(plan[i].kind), out.smooth()), plan[i].p.x - SPRITE_C, plan[i].p.y - SPRITE_C);
   for (size_t i = plan.size(); i-- > 0;) {
     const MapItem& m = plan[i];
     if (!m.labelled) continue;
