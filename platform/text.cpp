@@ -201,14 +201,6 @@ const Image& Font::render(std::string_view text, Color c, int max_width) const {
 
 // --- Finding fonts ----------------------------------------------------------------------------
 
-std::filesystem::path executable_dir() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return exe.parent_path();
-  auto cwd = std::filesystem::current_path(ec);
-  return ec ? std::filesystem::path(".") : cwd;
-}
-
 std::string find_system_font(const std::string& family, bool bold) {
   if (family.empty()) return {};
   return match_font(family, bold, true);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/paths.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/navmap/fetch.hpp"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->transform(plat::decimal_integer())
       ->check(CLI::Range(1, 65535));
+  app.footer(plat::folder_rule_help("PelionPFD", true));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
 
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.
+  std::cout << "[Folders] " << plat::describe_folders("PelionPFD", plat::program_folders("PelionPFD"), true) << std::endl;
   pelion::download_ourairports_data();
   std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
   return pelion::main(opts);

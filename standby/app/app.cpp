@@ -103,8 +103,10 @@ int run_app(const Options& opts) {
   apply_start_settings(opts);
   if (prepare_panel_start(opts.list_monitors)) return 0;
   apply_panel_settings(opts);
+  std::cout << "[Ostra] folders: " << plat::describe_folders(Ostra::PROGRAM, plat::program_folders(Ostra::PROGRAM))
+            << std::endl;
   const PanelLookup panel =
-      find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), plat::executable_dir()});
+      find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), Ostra::unit_config_dir()});
   if (!plat::init_video()) {
     std::cout << "[Ostra] display init failed: " << SDL_GetError() << std::endl;
     return 1;

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/paths.hpp"
 
 namespace ostra {
 
@@ -81,6 +82,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
       ->type_name("F");
   app.add_flag("--stretch", o.stretch,
                "reclaim the border by stretching the pixels instead of widening the layout");
+  app.footer(plat::folder_rule_help("VantrelOstra"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -12,7 +12,16 @@
 
 namespace ostra {
 
-Ostra::Ostra() : Ostra(plat::executable_dir()) {}
+Ostra::Ostra() : Ostra(unit_config_dir()) {}
+
+std::filesystem::path Ostra::unit_config_dir() {
+  auto dir = plat::program_folders(PROGRAM).config;
+  // An installed program's folder under ~/.config may not exist yet; a failure shows
+  // when the configuration is saved.
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
 
 Ostra::Ostra(std::filesystem::path config_dir) : booting(!SKIP_BOOT), config_dir_(std::move(config_dir)) {
   rebuild_fonts();

@@ -51,7 +51,11 @@ class Ostra {
   // Sets the defaults, builds the fonts (the text library must be initialised), reads the
   // unit configuration file from config_dir and makes the knob UI.
   explicit Ostra(std::filesystem::path config_dir);
-  Ostra();  // configuration beside the executable
+  Ostra();  // configuration in the program's settings folder (beside a portable copy)
+  // Name of the program's folders under the XDG bases.
+  static constexpr const char* PROGRAM = "VantrelOstra";
+  // The settings folder for the unit configuration, created when missing.
+  static std::filesystem::path unit_config_dir();
   ~Ostra();
   Ostra(const Ostra&) = delete;
   Ostra& operator=(const Ostra&) = delete;

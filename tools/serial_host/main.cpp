@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/paths.hpp"
 #include "vantrel_ostra.h"
 
 namespace {
@@ -100,8 +101,16 @@ int main(int argc, char** argv) {
   cli.add_option("--port", port, "UDP port to listen on (default 49052)")->check(CLI::Range(1, 65535));
   cli.add_option("--feedback-port", feedback_port, "UDP port to send changes back on (default 49053)")
       ->check(CLI::Range(1, 65535));
-  cli.add_option("--config-dir", config_dir, "folder of the unit configuration file (default: beside the program)");
+  cli.add_option("--config-dir", config_dir,
+                 "folder of the unit configuration file (default: the standby instrument's settings folder)");
+  // It runs the standby instrument, so it shares that program's settings and folders.
+  cli.footer(plat::folder_rule_help("VantrelOstra"));
   CLI11_PARSE(cli, argc, argv);
+  // The instrument picks the same settings folder itself unless --config-dir is given.
+  // Standard output may be the panel's line: the folders go to the error stream.
+  if (!config_dir)
+    std::cerr << "[Ostra] folders: "
+              << plat::describe_folders("VantrelOstra", plat::program_folders("VantrelOstra")) << std::endl;
 
   int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
   if (device) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/paths.hpp"
 #include "platform/udp.hpp"
 #include "tools/sim_bridge/session.hpp"
 #include "tools/sim_bridge/wire.hpp"
@@ -101,6 +102,17 @@ std::string input_line(const SimState& s) {
   return buf;
 }
 
+std::filesystem::path protocol_file() {
+  const std::string file = std::string(PROTOCOL) + ".xml";
+  const plat::Folders folders = plat::program_folders("sim-bridge");
+  const std::filesystem::path exe = plat::executable_dir();
+  std::error_code ec;
+  for (const auto& p : {exe / file, exe / ".." / "share" / "flightgear" / "Protocol" / file}) {
+    if (std::filesystem::is_regular_file(p, ec)) return p.lexically_normal();
+  }
+  return plat::find_data_file(folders, std::filesystem::path("flightgear") / "Protocol" / file);
+}
+
 std::string fgfs_command(int out_port, int in_port, double out_hz) {
   const std::string hz = format_number(out_hz);
   return "fgfs --generic=socket,out," + hz + ",127.0.0.1," + std::to_string(out_port) + ",udp," + PROTOCOL +
@@ -121,8 +133,10 @@ class Link : public SimLink {
       *why = "cannot listen for FlightGear on 127.0.0.1:" + std::to_string(listen_port_) + ": " + in_.error();
       return false;
     }
-    say("waiting for FlightGear on 127.0.0.1:" + std::to_string(in_.local_port()) +
-        "; copy sim-bridge.xml into FlightGear's Protocol folder and start it with:");
+    const auto proto = protocol_file();
+    say("waiting for FlightGear on 127.0.0.1:" + std::to_string(in_.local_port()) + "; copy " +
+        (proto.empty() ? std::string("sim-bridge.xml") : proto.string()) +
+        " into FlightGear's Protocol folder and start it with:");
     // Printed bare, so it can be pasted as it stands.
     std::printf("%s\n", fgfs_command(in_.local_port(), input_port_, out_hz_).c_str());
     std::fflush(stdout);

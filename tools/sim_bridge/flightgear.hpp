@@ -8,6 +8,7 @@
 // given, and lets anyone who reaches it read and write any property, while a generic input
 // socket is bound to 127.0.0.1 and can set only the three properties the file names, each
 // held to its range by FlightGear itself.
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -39,6 +40,10 @@ bool parse_line(std::string_view line, SimState& s);
 std::string input_line(const SimState& s);
 // "fgfs --generic=... --generic=..." for the ports in use.
 std::string fgfs_command(int out_port, int in_port, double out_hz);
+
+// The protocol file FlightGear needs a copy of: beside the bridge, in the build's share/
+// folder, or where the package installed it. Empty when none is there.
+std::filesystem::path protocol_file();
 
 // The link: hears FlightGear's lines on 127.0.0.1:listen_port and sends settings to
 // FlightGear's input on 127.0.0.1:input_port.
