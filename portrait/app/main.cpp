@@ -6,6 +6,7 @@
 
 #include "platform/cli_decimal.hpp"
 #include "platform/paths.hpp"
+#include "platform/console.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/navmap/fetch.hpp"
 
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
 
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.
-  std::cout << "[Folders] " << plat::describe_folders("PelionPFD", plat::program_folders("PelionPFD"), true) << std::endl;
+  plat::console_line("[Folders] " + plat::describe_folders("PelionPFD", plat::program_folders("PelionPFD"), true));
   pelion::download_ourairports_data();
   std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
-  return pelion::main(opts);
+  const int status = pelion::main(opts);
+  plat::console_flush();
+  return status;
 }

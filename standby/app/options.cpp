@@ -82,6 +82,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
       ->type_name("F");
   app.add_flag("--stretch", o.stretch,
                "reclaim the border by stretching the pixels instead of widening the layout");
+  app.add_option("--config-dir", o.config_dir,
+                 "folder of the unit configuration file (default: the settings folder, see below)")
+      ->type_name("DIR");
   app.footer(plat::folder_rule_help("VantrelOstra"));
   try {
     app.parse(argc, argv);
