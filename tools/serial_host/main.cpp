@@ -149,14 +149,25 @@ int main(int argc, char** argv) {
   cli.add_option("--baud", baud, "serial speed: 9600, 19200, 38400, 57600 or 115200 (default 115200)");
   cli.add_flag("--windowed", windowed, "ordinary window instead of borderless on the panel");
   cli.add_flag("--no-udp", no_udp, "do not listen for the bridge's datagrams");
-  cli.add_option("--port", port, "UDP port to listen on (default 49052)")->check(CLI::Range(1, 65535));
+  cli.add_option("--port", port, "UDP port to listen on (default 49052)")
+      ->check(CLI::Range(1, 65535));
   cli.add_option("--feedback-port", feedback_port, "UDP port to send changes back on (default 49053)")
       ->check(CLI::Range(1, 65535));
   cli.add_option("--config-dir", config_dir,
                  "folder of the unit configuration file (default: the standby instrument's settings folder)");
   // It runs the standby instrument, so it shares that program's settings and folders.
   cli.footer(plat::folder_rule_help("VantrelOstra"));
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help() << std::flush;
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    // As the instruments: the usage line and status 2.
+    std::cerr << "usage: ostra-serial-host [options]  (see --help)\n"
+              << "ostra-serial-host: error: " << e.what() << std::endl;
+    return 2;
+  }
   // The instrument picks the same settings folder itself unless --config-dir is given.
   // Standard output may be the panel's line: the folders go to the error stream.
   if (!config_dir)
