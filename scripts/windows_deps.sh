@@ -128,25 +128,29 @@ build_dep() {
       rm -rf "$DEPS_WORK/build/pixman"
       meson setup "$DEPS_WORK/build/pixman" "$src" --cross-file "$cross" --prefix "$DEPS_PREFIX" \
         --libdir lib --buildtype release -Ddefault_library=static -Dtests=disabled \
-        -Ddemos=disabled -Dgtk=disabled -Dlibpng=disabled -Dopenmp=disabled \
+        -Dgtk=disabled -Dlibpng=disabled -Dopenmp=disabled \
         >"$DEPS_WORK/log/pixman.configure" 2>&1 || { tail -30 "$DEPS_WORK/log/pixman.configure"; return 1; }
       ninja -C "$DEPS_WORK/build/pixman" -j "$JOBS" install >"$DEPS_WORK/log/pixman.build" 2>&1 \
         || { tail -30 "$DEPS_WORK/log/pixman.build"; return 1; } ;;
     cairo)
-      # Image surfaces only: no PNG, fonts, PDF/PS/SVG, Win32 or X surfaces.
+      # Image surfaces only: no PNG, fonts, PDF/PS/SVG, Win32 or X surfaces. cairo 1.16
+      # leaves its UTF-8 to UTF-16 helper out without the Win32 font back end, yet calls it.
       fetch_source "$pkg"
       rm -rf "$DEPS_WORK/build/cairo"
       mkdir -p "$DEPS_WORK/build/cairo"
       (cd "$DEPS_WORK/build/cairo" &&
         PKG_CONFIG_LIBDIR=$DEPS_PREFIX/lib/pkgconfig PKG_CONFIG_PATH= \
-        CC=$WIN_TRIPLE-gcc-posix CFLAGS="-O2 -DCAIRO_WIN32_STATIC_BUILD" \
+        CC=$WIN_TRIPLE-gcc-posix CFLAGS="-O2 -DCAIRO_WIN32_STATIC_BUILD -DCAIRO_HAS_UTF8_TO_UTF16=1" \
         "$src/configure" --host=$WIN_TRIPLE --prefix="$DEPS_PREFIX" --enable-static \
           --disable-shared --disable-xlib --disable-xlib-xrender --disable-xcb --disable-win32 \
           --disable-win32-font --disable-png --disable-ft --disable-fc --disable-ps --disable-pdf \
           --disable-svg --disable-script --disable-interpreter --disable-trace --disable-gobject \
           --disable-valgrind --disable-symbol-lookup --disable-full-testing --without-x \
           >"$DEPS_WORK/log/cairo.configure" 2>&1) || { tail -30 "$DEPS_WORK/log/cairo.configure"; return 1; }
-      make -C "$DEPS_WORK/build/cairo/src" -j "$JOBS" install >"$DEPS_WORK/log/cairo.build" 2>&1 \
+      # Debian's build-system patches (maintainer mode, symbol lists) are for its own
+      # packages; the release's generated files are used as they are.
+      make -C "$DEPS_WORK/build/cairo/src" -j "$JOBS" ACLOCAL=: AUTOCONF=: AUTOMAKE=: AUTOHEADER=: \
+        install >"$DEPS_WORK/log/cairo.build" 2>&1 \
         || { tail -30 "$DEPS_WORK/log/cairo.build"; return 1; } ;;
     libsdl2)
       # Video and events only; windows draw through the window surface (GDI).

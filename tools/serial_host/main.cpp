@@ -2,52 +2,23 @@
 // panel sends over a serial line, one a line ("#ENCR", "#PWR1", ...). It reads them from
 // standard input or from a serial device, and sends the backlight back to the panel as
 // "#BL=<0-255>" whenever it changes, for the panel's dimming output.
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <condition_variable>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "platform/serial_port.hpp"
 #include "vantrel_ostra.h"
 
 namespace {
 
 // A panel's lines are a few characters; anything longer is noise and is dropped whole.
 constexpr size_t MAX_LINE = 64;
-
-speed_t baud_constant(int baud) {
-  switch (baud) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return 0;
-  }
-}
-
-// Raw 8N1 at the given speed, so line ends and bytes arrive as the panel sent them.
-bool configure_serial(int fd, speed_t speed, std::string& err) {
-  termios tio{};
-  if (tcgetattr(fd, &tio) != 0) {
-    err = std::strerror(errno);
-    return false;
-  }
-  cfmakeraw(&tio);
-  tio.c_cflag |= CLOCAL | CREAD;
-  if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0 || tcsetattr(fd, TCSANOW, &tio) != 0) {
-    err = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
 
 // Splits the byte stream into lines, dropping over-long ones.
 class LineReader {
@@ -73,16 +44,48 @@ class LineReader {
   bool overflow_ = false;
 };
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+// The panel's bytes, read on a thread of their own so the instrument's loop never blocks
+// on a quiet line (the same on every system: a serial port, a pipe or a console).
+class PanelInput {
+ public:
+  explicit PanelInput(std::shared_ptr<plat::PanelLink> link) : state_(std::make_shared<State>()) {
+    // Detached: a read may block until the process ends; the thread holds what it uses.
+    std::thread([link, state = state_] {
+      char buf[256];
+      for (;;) {
+        const long n = link->read(buf, sizeof buf);
+        std::lock_guard lock(state->m);
+        if (n <= 0) {
+          state->ended = true;
+          state->cv.notify_one();
+          return;
+        }
+        // A panel that floods faster than the instrument reads loses its oldest bytes.
+        if (state->bytes.size() > 65536) state->bytes.clear();
+        state->bytes.append(buf, static_cast<size_t>(n));
+        state->cv.notify_one();
+      }
+    }).detach();
   }
-  return true;
-}
+
+  // Waits up to `timeout` for bytes; false once the stream has ended and all was taken.
+  bool take(std::string& out, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(state_->m);
+    state_->cv.wait_for(lock, timeout, [&] { return !state_->bytes.empty() || state_->ended; });
+    out.swap(state_->bytes);
+    state_->bytes.clear();
+    return !out.empty() || !state_->ended;
+  }
+
+ private:
+  struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    std::string bytes;
+    bool ended = false;
+  };
+  std::shared_ptr<State> state_;
+};
 
 }  // namespace
 
@@ -103,26 +106,20 @@ int main(int argc, char** argv) {
   cli.add_option("--config-dir", config_dir, "folder of the unit configuration file (default: beside the program)");
   CLI11_PARSE(cli, argc, argv);
 
-  int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
+  if (!plat::supported_baud(baud)) {
+    std::cerr << "unsupported --baud " << baud << "\n";
+    return 2;
+  }
+  std::shared_ptr<plat::PanelLink> link;
   if (device) {
-    const speed_t speed = baud_constant(baud);
-    if (speed == 0) {
-      std::cerr << "unsupported --baud " << baud << "\n";
-      return 2;
-    }
-    in_fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (in_fd < 0) {
-      std::cerr << "cannot open " << *device << ": " << std::strerror(errno) << "\n";
-      return 1;
-    }
     std::string err;
-    // A recorded token file is read as it is; only a terminal has a line to set up.
-    if (isatty(in_fd) && !configure_serial(in_fd, speed, err)) {
-      std::cerr << "cannot set up " << *device << ": " << err << "\n";
+    link = plat::PanelLink::open(*device, baud, err);
+    if (!link) {
+      std::cerr << "cannot open " << *device << ": " << err << "\n";
       return 1;
     }
-    // A token file or pipe cannot take the duty back; it goes to standard output then.
-    if (isatty(in_fd)) out_fd = in_fd;
+  } else {
+    link = std::make_shared<plat::PanelLink>();
   }
 
   ostra_set_feedback_port(feedback_port);
@@ -147,28 +144,25 @@ int main(int argc, char** argv) {
     const int pwm = ostra_backlight_pwm(app);
     if (pwm >= 0 && pwm != last_pwm) {
       last_pwm = pwm;
-      if (!write_all(out_fd, "#BL=" + std::to_string(pwm) + "\n") && input_open) close_input();
+      if (!link->write_all("#BL=" + std::to_string(pwm) + "\n") && input_open) close_input();
     }
   };
   report_duty();
+  PanelInput input(link);
+  std::string bytes;
   int status = 0;
   for (;;) {
     if (input_open) {
       // The host's loop: wait briefly for the panel, then give the instrument its turn.
-      pollfd pfd{in_fd, POLLIN, 0};
-      if (::poll(&pfd, 1, 5) > 0) {
-        char buf[256];
-        const ssize_t n = ::read(in_fd, buf, sizeof buf);
-        if (n > 0) {
-          lines.feed(buf, static_cast<size_t>(n), [app](const std::string& line) {
-            if (const char* word = ostra_parse_arduino(line.c_str())) ostra_command(app, word);
-          });
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-          close_input();
-        }
+      if (input.take(bytes, std::chrono::milliseconds(5))) {
+        lines.feed(bytes.data(), bytes.size(), [app](const std::string& line) {
+          if (const char* word = ostra_parse_arduino(line.c_str())) ostra_command(app, word);
+        });
+      } else {
+        close_input();
       }
     } else {
-      ::usleep(5000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const int running = ostra_tick(app);
     report_duty();
@@ -180,6 +174,5 @@ int main(int argc, char** argv) {
     if (!input_open && std::chrono::steady_clock::now() - ended > std::chrono::milliseconds(200)) break;
   }
   ostra_destroy(app);
-  if (device) ::close(in_fd);
   return status;
 }
