@@ -101,6 +101,7 @@ class WineE2E : public ::testing::Test {
       const char* prefix = std::getenv("WINEPREFIX");
       env.push_back("WINEPREFIX=" + std::string(prefix && *prefix ? prefix : (dir_ / "wineprefix").string()));
       env.push_back("WINEDEBUG=-all");
+      env.push_back("SDL_VIDEODRIVER=windows");
       env.push_back("WINEDLLOVERRIDES=mscoree,mshtml=");
     } else {
       argv = {install(fs::path(TEST_BIN_DIR) / in.exe, "linux").string()};
