@@ -190,6 +190,22 @@ copy_header_only() {
   cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$DEPS_PREFIX/share/cmake/"
 }
 
+# SDL_ttf's and SDL_image's CMake builds install no pkg-config file for a static build.
+write_sdl_pc_files() {
+  local pc=$DEPS_PREFIX/lib/pkgconfig
+  printf '%s\n' "prefix=$DEPS_PREFIX" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' \
+    'Name: SDL2_ttf' 'Description: TrueType font rendering for SDL2 (static)' 'Version: 2.20.1' \
+    'Requires: sdl2' 'Requires.private: harfbuzz freetype2' 'Libs: -L${libdir} -lSDL2_ttf' \
+    'Cflags: -I${includedir}/SDL2' > "$pc/SDL2_ttf.pc"
+  printf '%s\n' "prefix=$DEPS_PREFIX" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' \
+    'Name: SDL2_image' 'Description: PNG loading and saving for SDL2 (static)' 'Version: 2.6.3' \
+    'Requires: sdl2' 'Requires.private: libpng16' 'Libs: -L${libdir} -lSDL2_image' \
+    'Cflags: -I${includedir}/SDL2' > "$pc/SDL2_image.pc"
+  # Debian's libz-mingw-w64-dev sits in the cross compiler's own folders, without one.
+  printf '%s\n' 'Name: zlib' 'Description: zlib from libz-mingw-w64-dev' 'Version: 1.2.13' \
+    'Libs: -lz' > "$pc/zlib.pc"
+}
+
 build_windows_deps() {
   mkdir -p "$DEPS_PREFIX" "$DEPS_WORK/src" "$DEPS_WORK/build" "$DEPS_WORK/log" "$DEPS_WORK/stamps"
   local pkg start
@@ -202,4 +218,5 @@ build_windows_deps() {
     touch "$DEPS_WORK/stamps/$pkg"
   done
   copy_header_only
+  write_sdl_pc_files
 }
