@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
+#include <io.h>
+
 #include "platform/monitors/win32_text.hpp"
 #else
 #include <fcntl.h>
@@ -38,15 +41,29 @@ struct PanelLink::Handles {
   HANDLE in = INVALID_HANDLE_VALUE;
   HANDLE out = INVALID_HANDLE_VALUE;
   bool owned = false;
+  bool owned_out = false;
 };
 
 PanelLink::PanelLink() : h_(std::make_unique<Handles>()) {
   h_->in = GetStdHandle(STD_INPUT_HANDLE);
-  h_->out = GetStdHandle(STD_OUTPUT_HANDLE);
+  // Standard output is kept for the duty lines; whatever else the process prints there
+  // goes to standard error from now on.
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE self = GetCurrentProcess();
+  if (out && out != INVALID_HANDLE_VALUE &&
+      DuplicateHandle(self, out, self, &h_->out, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    h_->owned_out = true;
+    std::fflush(stdout);
+    _dup2(_fileno(stderr), _fileno(stdout));
+    SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+  } else {
+    h_->out = out;
+  }
 }
 
 PanelLink::~PanelLink() {
   if (h_->owned) CloseHandle(h_->in);
+  if (h_->owned_out && h_->out != h_->in) CloseHandle(h_->out);
 }
 
 namespace {
@@ -110,6 +127,8 @@ std::unique_ptr<PanelLink> PanelLink::open(const std::string& device, int baud, 
       return nullptr;
     }
     link->port_ = true;
+    if (link->h_->owned_out) CloseHandle(link->h_->out);
+    link->h_->owned_out = false;
     link->h_->out = h;
   }
   return link;
@@ -144,12 +163,27 @@ struct PanelLink::Handles {
   int in = STDIN_FILENO;
   int out = STDOUT_FILENO;
   bool owned = false;
+  bool owned_out = false;
 };
 
-PanelLink::PanelLink() : h_(std::make_unique<Handles>()) {}
+PanelLink::PanelLink() : h_(std::make_unique<Handles>()) {
+  // Standard output is kept for the duty lines; whatever else the process prints there
+  // goes to standard error from now on.
+  const int out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (out >= 0) {
+    std::fflush(stdout);
+    if (::dup2(STDERR_FILENO, STDOUT_FILENO) >= 0) {
+      h_->out = out;
+      h_->owned_out = true;
+    } else {
+      ::close(out);
+    }
+  }
+}
 
 PanelLink::~PanelLink() {
   if (h_->owned) ::close(h_->in);
+  if (h_->owned_out && h_->out != h_->in) ::close(h_->out);
 }
 
 namespace {
@@ -196,6 +230,8 @@ std::unique_ptr<PanelLink> PanelLink::open(const std::string& device, int baud, 
       return nullptr;
     }
     link->port_ = true;
+    if (link->h_->owned_out) ::close(link->h_->out);
+    link->h_->owned_out = false;
     link->h_->out = fd;
   }
   return link;

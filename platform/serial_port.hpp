@@ -18,7 +18,8 @@ std::string windows_device_path(const std::string& device);
 
 class PanelLink {
  public:
-  // Standard input and output.
+  // Standard input and output. Standard output is kept for the link alone: the process's
+  // own standard output goes to standard error from here on.
   PanelLink();
   ~PanelLink();
   PanelLink(const PanelLink&) = delete;
@@ -32,7 +33,7 @@ class PanelLink {
   // serial port it returns 0 only when the port fails, never for a quiet panel.
   long read(char* buf, size_t n);
   // Writes all of `text` to the port, or to standard output when the input is not a port
-  // (a token file or pipe cannot take the duty back).
+  // (a token file or pipe cannot take the duty back). May wait for a slow reader.
   bool write_all(std::string_view text);
   bool is_port() const { return port_; }
 

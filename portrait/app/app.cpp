@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <thread>
 
+#include "platform/console.hpp"
 #include "platform/text.hpp"
 #include "platform/window.hpp"
 #include "portrait/app/composition.hpp"
@@ -57,7 +57,7 @@ int run_window(const Options& opts) {
   }
   plat::Window window(wo);
   if (!window.ok()) {
-    std::cout << "Window failed: " << window.error() << std::endl;
+    plat::console_line("Window failed: " + window.error());
     return 1;
   }
   plat::FramePacer pacer(FPS);
@@ -90,11 +90,11 @@ int run_window(const Options& opts) {
 
 int main(const Options& opts) {
   if (!plat::init_video()) {
-    std::cout << "SDL init failed: " << SDL_GetError() << std::endl;
+    plat::console_line(std::string("SDL init failed: ") + SDL_GetError());
     return 1;
   }
   if (!plat::init_text()) {
-    std::cout << "SDL_ttf init failed: " << TTF_GetError() << std::endl;
+    plat::console_line(std::string("SDL_ttf init failed: ") + TTF_GetError());
     return 1;
   }
   const int rc = run_window(opts);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/console.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/navmap/fetch.hpp"
 
@@ -33,5 +34,7 @@ int main(int argc, char** argv) {
   // before the window opens and lives as long as the process.
   pelion::download_ourairports_data();
   std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
-  return pelion::main(opts);
+  const int status = pelion::main(opts);
+  plat::console_flush();
+  return status;
 }

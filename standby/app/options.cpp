@@ -81,6 +81,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
       ->type_name("F");
   app.add_flag("--stretch", o.stretch,
                "reclaim the border by stretching the pixels instead of widening the layout");
+  app.add_option("--config-dir", o.config_dir,
+                 "folder of the unit configuration file (default: beside the program)")
+      ->type_name("DIR");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -2,16 +2,24 @@
 // panel sends over a serial line, one a line ("#ENCR", "#PWR1", ...). It reads them from
 // standard input or from a serial device, and sends the backlight back to the panel as
 // "#BL=<0-255>" whenever it changes, for the panel's dimming output.
+//
+// Standard output carries only those duty lines when there is no serial device: the
+// instrument's own console goes to standard error, so nothing a datagram makes it print
+// can reach the panel. A panel link that stops reading or goes away never holds up or
+// ends the instrument: the duty is sent from a thread of its own (the newest value wins)
+// and a lost link is reported once.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <condition_variable>
-#include <iostream>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/console.hpp"
 #include "platform/serial_port.hpp"
 #include "vantrel_ostra.h"
 
@@ -42,6 +50,66 @@ class LineReader {
  private:
   std::string line_;
   bool overflow_ = false;
+};
+
+// One line to standard error, control characters escaped.
+void say(const std::string& text) {
+  const std::string line = plat::escape_controls(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// The duty lines to the panel, written on a thread of their own: a panel that stops
+// reading holds up that thread only, and the newest value replaces one still waiting.
+class DutyLink {
+ public:
+  explicit DutyLink(std::shared_ptr<plat::PanelLink> link) : state_(std::make_shared<State>()) {
+    std::thread([link, state = state_] {
+      for (;;) {
+        std::string line;
+        {
+          std::unique_lock lock(state->m);
+          state->cv.wait(lock, [&] { return !state->pending.empty(); });
+          line.swap(state->pending);
+          state->busy = true;
+        }
+        const bool ok = link->write_all(line);
+        {
+          std::lock_guard lock(state->m);
+          state->busy = false;
+          state->lost = !ok;
+        }
+        state->cv.notify_all();
+        if (!ok) {
+          say("ostra-serial-host: panel link lost; the instrument keeps running without "
+              "sending the backlight");
+          return;
+        }
+      }
+    }).detach();
+  }
+
+  void set(int duty) {
+    std::lock_guard lock(state_->m);
+    state_->pending = "#BL=" + std::to_string(duty) + "\n";
+    state_->cv.notify_all();
+  }
+
+  // Gives the last value up to `limit` to reach the panel before the host ends.
+  void flush(std::chrono::milliseconds limit) {
+    std::unique_lock lock(state_->m);
+    state_->cv.wait_for(lock, limit,
+                        [&] { return state_->lost || (state_->pending.empty() && !state_->busy); });
+  }
+
+ private:
+  struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    std::string pending;
+    bool busy = false;
+    bool lost = false;
+  };
+  std::shared_ptr<State> state_;
 };
 
 // The panel's bytes, read on a thread of their own so the instrument's loop never blocks
@@ -106,8 +174,12 @@ int main(int argc, char** argv) {
   cli.add_option("--config-dir", config_dir, "folder of the unit configuration file (default: beside the program)");
   CLI11_PARSE(cli, argc, argv);
 
+#ifdef SIGPIPE
+  // A panel that hangs up is reported, not a signal that ends the host.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   if (!plat::supported_baud(baud)) {
-    std::cerr << "unsupported --baud " << baud << "\n";
+    say("unsupported --baud " + std::to_string(baud));
     return 2;
   }
   std::shared_ptr<plat::PanelLink> link;
@@ -115,7 +187,7 @@ int main(int argc, char** argv) {
     std::string err;
     link = plat::PanelLink::open(*device, baud, err);
     if (!link) {
-      std::cerr << "cannot open " << *device << ": " << err << "\n";
+      say("cannot open " + *device + ": " + err);
       return 1;
     }
   } else {
@@ -132,6 +204,7 @@ int main(int argc, char** argv) {
   }
 
   LineReader lines;
+  DutyLink duty(link);
   int last_pwm = -1;
   bool input_open = true;
   auto ended = std::chrono::steady_clock::time_point{};
@@ -144,7 +217,7 @@ int main(int argc, char** argv) {
     const int pwm = ostra_backlight_pwm(app);
     if (pwm >= 0 && pwm != last_pwm) {
       last_pwm = pwm;
-      if (!link->write_all("#BL=" + std::to_string(pwm) + "\n") && input_open) close_input();
+      duty.set(pwm);
     }
   };
   report_duty();
@@ -174,5 +247,6 @@ int main(int argc, char** argv) {
     if (!input_open && std::chrono::steady_clock::now() - ended > std::chrono::milliseconds(200)) break;
   }
   ostra_destroy(app);
+  duty.flush(std::chrono::milliseconds(500));
   return status;
 }

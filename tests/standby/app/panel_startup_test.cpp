@@ -10,6 +10,7 @@
 #include "standby/layout/layout.hpp"
 #include "standby/app/panel_startup.hpp"
 #include "support/model_fixture.hpp"
+#include "support/console_capture.hpp"
 
 namespace ostra {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(PanelStartup, IdentificationOrderAndFirstRunSave) {
 
   ::testing::internal::CaptureStdout();
   const PanelLookup first = find_unit_panel({std::nullopt, true, false, dir_});
-  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string out = test_support::captured_console();
   EXPECT_EQ(out, "[Ostra] Unit A - looking for monitor 'OSY0001'\n");   // windowed: nothing else
   ASSERT_TRUE(first.monitor);
   EXPECT_FALSE(first.placed);
@@ -36,7 +37,7 @@ TEST_F(PanelStartup, IdentificationOrderAndFirstRunSave) {
   ::testing::internal::CaptureStdout();
   save_first_run_monitor(m(), first);
   const std::string id = "ADAPTER:" + displays[0].adapter;
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[Ostra] First run - saved monitor '" + id + "' to config\n");
+  EXPECT_EQ(test_support::captured_console(), "[Ostra] First run - saved monitor '" + id + "' to config\n");
   EXPECT_EQ(saved_monitor(dir_), id);
 
   // Now the file exists: its monitor is looked for, --monitor wins over it, and no
@@ -44,7 +45,7 @@ TEST_F(PanelStartup, IdentificationOrderAndFirstRunSave) {
   ::testing::internal::CaptureStdout();
   const PanelLookup second = find_unit_panel({std::nullopt, true, false, dir_});
   find_unit_panel({std::string("PNL-7"), true, false, dir_});
-  out = ::testing::internal::GetCapturedStdout();
+  out = test_support::captured_console();
   EXPECT_EQ(out, "[Ostra] Unit A - looking for monitor '" + id + "'\n[Ostra] Unit A - looking for monitor 'PNL-7'\n");
   EXPECT_TRUE(second.config_found);
   m().monitor_pref = "unchanged";
@@ -97,7 +98,7 @@ TEST_F(PanelMoves, PendingMonitorMovesWindowLayoutAndCanvas) {
   m().pending_monitor = target_;
   ::testing::internal::CaptureStdout();
   serve_monitor_requests(m(), pw, {}, [] { return std::vector<MonitorRecord>{}; });
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   EXPECT_FALSE(m().pending_monitor);
   EXPECT_EQ(PANEL_W, 800);
   EXPECT_EQ(canvas_.width(), OSTRA_W);
@@ -120,7 +121,7 @@ TEST_F(PanelMoves, RequestedGeometryIsHeldToLimits) {
   m().pending_monitor = wild;
   ::testing::internal::CaptureStdout();
   serve_monitor_requests(m(), pw, {}, {});
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   EXPECT_NE(out.find("moved to X at 32767,-32767 (1x1)"), std::string::npos) << out;
   EXPECT_EQ(PANEL_W, MIN_W);
   EXPECT_EQ(canvas_.width(), OSTRA_W);
@@ -142,7 +143,7 @@ TEST_F(PanelMoves, PickerChoiceIsMovedToAndSaved) {
   std::vector<std::string> words = {"encoderright", "encoderpress"};
   ::testing::internal::CaptureStdout();
   serve_monitor_requests(m(), pw, [&] { return std::exchange(words, {}); }, [&] { return attached; });
-  ::testing::internal::GetCapturedStdout();
+  test_support::captured_console();
   EXPECT_FALSE(m().mouse_select);
   EXPECT_EQ(m().monitor_pref, "PNL-0042");
   EXPECT_EQ(saved_monitor(dir_), "PNL-0042");
