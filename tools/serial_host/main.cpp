@@ -178,12 +178,12 @@ int main(int argc, char** argv) {
   // A panel that hangs up is reported, not a signal that ends the host.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  if (!plat::supported_baud(baud)) {
-    say("unsupported --baud " + std::to_string(baud));
-    return 2;
-  }
   std::shared_ptr<plat::PanelLink> link;
   if (device) {
+    if (!plat::supported_baud(baud)) {
+      say("unsupported --baud " + std::to_string(baud));
+      return 2;
+    }
     std::string err;
     link = plat::PanelLink::open(*device, baud, err);
     if (!link) {
