@@ -1,21 +1,37 @@
-# Shared by scripts/test and scripts/demo: install the Debian packages the project needs.
-# Sourced, not run.
-PACKAGES=(
+# Shared by the scripts: the Debian packages each purpose needs, written once, and the
+# normal build. Sourced, not run.
+#
+# One array per purpose, named DEPS_<PURPOSE>. A new purpose adds its own array here and
+# its script calls `ensure_packages DEPS_DEMO DEPS_<PURPOSE>`.
+
+# Building and running both programs and the bridge (scripts/demo), headless runs included.
+DEPS_DEMO=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcairo2-dev libfontconfig-dev libxrandr-dev libxdamage-dev
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcli11-dev
-  libgtest-dev libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcairo2-dev libfontconfig-dev libxrandr-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
   fonts-liberation fonts-liberation2
-  xvfb xauth x11-apps imagemagick openssl edid-decode
+  xvfb xauth x11-apps imagemagick
+)
+
+# What the tests, benchmarks and fuzzing add (scripts/test, scripts/bench, scripts/fuzz).
+DEPS_TEST=(
+  libgtest-dev libbenchmark-dev libssl-dev openssl edid-decode libxdamage-dev
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-dev
 )
 
+# ensure_packages [SET...]: installs what is missing from the named sets (default: the demo
+# and the tests). As root it runs apt-get; otherwise it prints the line to run and stops.
 ensure_packages() {
-  local missing=()
-  local p
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  local sets=("$@")
+  [ ${#sets[@]} -gt 0 ] || sets=(DEPS_DEMO DEPS_TEST)
+  local missing=() set p
+  for set in "${sets[@]}"; do
+    local -n list=$set
+    for p in "${list[@]}"; do
+      dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    unset -n list
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
@@ -32,6 +48,16 @@ ensure_packages() {
 configure_and_build() {
   local dir=${1:-build}
   shift || true
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@"
   cmake --build "$dir"
+}
+
+# configure_programs [FOLDER]: only the programs and the bridge, without the tests (which
+# need DEPS_TEST). A folder already set up with the tests keeps them configured.
+configure_programs() {
+  local dir=${1:-build}
+  local tests=OFF
+  grep -qs '^BUILD_TESTING:BOOL=ON' "$dir/CMakeCache.txt" && tests=ON
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$tests
+  cmake --build "$dir" --target VantrelOstra PelionPFD sim-bridge
 }

@@ -62,12 +62,31 @@ TEST(Udp, SecondBindOnAHeldPortFails) {
   EXPECT_EQ(first.recv().data, "alt=1");
 }
 
+TEST(Udp, BindsOneLoopbackAddressAndNamesTheSender) {
+  // 127.0.0.0/8 is all local: two addresses stand for two computers.
+  UdpSocket rx;
+  ASSERT_TRUE(rx.bind(*parse_ipv4("127.0.0.4"), 0)) << rx.error();
+  ASSERT_TRUE(rx.set_recv_timeout(5));
+  UdpSocket tx;
+  ASSERT_TRUE(tx.bind("127.0.0.3", 0)) << tx.error();
+  ASSERT_TRUE(tx.send_to(Endpoint{*parse_ipv4("127.0.0.4"), rx.local_port()}, "IAS=90"));
+  const auto got = rx.recv();
+  ASSERT_EQ(got.status, UdpSocket::RecvStatus::Ok) << rx.error();
+  EXPECT_EQ(got.from, *parse_ipv4("127.0.0.3"));
+  EXPECT_EQ(got.from_ip, "127.0.0.3");
+  // The socket on .4 does not hear what goes to the same port on .1.
+  EXPECT_TRUE(tx.send_to("127.0.0.1", rx.local_port(), "IAS=1"));
+  ASSERT_TRUE(rx.set_recv_timeout(0.1));
+  EXPECT_EQ(rx.recv().status, UdpSocket::RecvStatus::Timeout);
+}
+
 TEST(Udp, ErrorsCarryText) {
   UdpSocket s;
   EXPECT_FALSE(s.bind("not an address!", 0));
   EXPECT_FALSE(s.error().empty());
   EXPECT_FALSE(s.bind("203.0.113.7", 0));  // not an address of this host
-  EXPECT_NE(s.error().find("bind"), std::string::npos);
+  EXPECT_NE(s.error().find("bind 203.0.113.7:0"), std::string::npos) << s.error();
+  EXPECT_FALSE(s.bind("127.1", 0));  // not read as 127.0.0.1
 }
 
 }  // namespace
