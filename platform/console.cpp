@@ -6,6 +6,14 @@
 #include <mutex>
 #include <thread>
 
+#ifndef _WIN32
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
+
 namespace plat {
 
 namespace {
@@ -22,11 +30,33 @@ std::string tag_of(const std::string& line) {
   return end == std::string::npos ? std::string() : line.substr(0, end + 2);
 }
 
+// Length of the UTF-8 sequence at p (1..4) and its code point, or 0 when it is not one.
+size_t utf8_sequence(std::string_view s, size_t p, char32_t& cp) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = b(p);
+  size_t n;
+  char32_t min;
+  if (c < 0x80) { cp = c; return 1; }
+  if ((c & 0xE0) == 0xC0) { n = 2; cp = c & 0x1F; min = 0x80; }
+  else if ((c & 0xF0) == 0xE0) { n = 3; cp = c & 0x0F; min = 0x800; }
+  else if ((c & 0xF8) == 0xF0) { n = 4; cp = c & 0x07; min = 0x10000; }
+  else return 0;
+  if (p + n > s.size()) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((b(p + i) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b(p + i) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
 class Console {
  public:
   Console() { std::thread([this] { run(); }).detach(); }
 
-  void post(std::string line) {
+  void post(std::string_view text) {
+    // Cut before escaping so the work stays bounded; escapes at most quadruple the size.
+    std::string line = escape_controls(text.substr(0, LINE_LIMIT));
     if (line.size() > LINE_LIMIT) line.resize(LINE_LIMIT);
     {
       std::lock_guard<std::mutex> g(m_);
@@ -54,6 +84,14 @@ class Console {
   }
 
   void run() {
+#ifndef _WIN32
+    // A reader that went away must not end the program: the signal of a write into a
+    // closed pipe is held for this thread and taken back after each failed write.
+    sigset_t pipe_sig;
+    sigemptyset(&pipe_sig);
+    sigaddset(&pipe_sig, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_sig, nullptr);
+#endif
     std::unique_lock<std::mutex> lk(m_);
     for (;;) {
       wake_.wait(lk, [this] { return !queue_.empty(); });
@@ -63,13 +101,40 @@ class Console {
       lk.unlock();
       // Only this thread waits when nobody reads the output.
       line += '\n';
-      std::fwrite(line.data(), 1, line.size(), stdout);
-      std::fflush(stdout);
+      write_out(line);
       lk.lock();
       writing_ = false;
       if (queue_.empty()) note_lost();
       if (queue_.empty()) idle_.notify_all();
     }
+  }
+
+  // Straight to the descriptor on POSIX: a write stuck on an unread pipe then holds no
+  // lock of the C library's stdout that the exit's stream flush would wait for.
+  static void write_out(const std::string& text) {
+#ifdef _WIN32
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+#else
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // Output closed or gone: the line is lost, the program goes on.
+        if (n < 0 && errno == EPIPE) {
+          sigset_t pipe_sig;
+          sigemptyset(&pipe_sig);
+          sigaddset(&pipe_sig, SIGPIPE);
+          const timespec now{0, 0};
+          while (sigtimedwait(&pipe_sig, nullptr, &now) == SIGPIPE) {
+          }
+        }
+        return;
+      }
+      done += static_cast<size_t>(n);
+    }
+#endif
   }
 
   std::mutex m_;
@@ -89,7 +154,33 @@ Console& console() {
 
 }  // namespace
 
-void console_line(std::string line) { console().post(std::move(line)); }
+std::string escape_controls(std::string_view text) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t p = 0; p < text.size();) {
+    char32_t cp = 0;
+    const size_t n = utf8_sequence(text, p, cp);
+    if (n == 0 || cp < 0x20 || cp == 0x7F) {
+      const auto c = static_cast<unsigned char>(text[p]);
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+      ++p;
+    } else if (cp >= 0x80 && cp <= 0x9F) {
+      out += "\\u00";
+      out += hex[cp >> 4];
+      out += hex[cp & 15];
+      p += n;
+    } else {
+      out.append(text.substr(p, n));
+      p += n;
+    }
+  }
+  return out;
+}
+
+void console_line(std::string line) { console().post(line); }
 
 bool console_flush(std::chrono::milliseconds limit) { return console().flush(limit); }
 

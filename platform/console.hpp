@@ -4,11 +4,18 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
 
-// Queues one line for standard output and returns at once; a writer thread of its own
+// The text with every control character (C0, DEL, C1) and every byte that is not UTF-8
+// written as a visible escape (\x1b, \u0085), so no text from outside can move the
+// cursor, recolour the terminal or start a line of its own on a console or a pipe.
+std::string escape_controls(std::string_view text);
+
+// Queues one line for standard output and returns at once; control characters are
+// escaped as above; a writer thread of its own
 // prints the queued lines in order. When standard output is not being read (a pipe
 // nobody drains) the queue fills, further lines are dropped and counted, and a line with
 // the count follows once output moves again. Lines from one thread keep their order.

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/atomic_file.hpp"
+
 namespace plat {
 
 namespace {
@@ -31,6 +33,40 @@ class Lock {
 
  private:
   SDL_Surface* s_;
+};
+
+// An SDL stream that appends to a string: the PNG is made in memory and then written as
+// one file, so a failed encode or write never leaves a cut picture.
+struct StringStream {
+  static Sint64 size(SDL_RWops* rw) { return Sint64(text(rw).size()); }
+  static Sint64 seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only telling the position is supported; the encoder writes straight through.
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return Sint64(text(rw).size());
+    return SDL_SetError("seek not supported");
+  }
+  static size_t read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+  static size_t write(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+    text(rw).append(static_cast<const char*>(p), size * n);
+    return n;
+  }
+  static int close(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+  }
+  static std::string& text(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
+
+  static SDL_RWops* open(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->size = size;
+    rw->seek = seek;
+    rw->read = read;
+    rw->write = write;
+    rw->close = close;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    return rw;
+  }
 };
 
 }  // namespace
@@ -62,8 +98,15 @@ bool save_png(const Image& img, const std::string& path, std::string* err) {
     }
   }
   // SDL_image writes 32-bit surfaces with an alpha channel as RGBA PNGs.
-  if (IMG_SavePNG(s.get(), path.c_str()) != 0) {
+  std::string png;
+  SDL_RWops* rw = StringStream::open(png);
+  if (!rw || IMG_SavePNG_RW(s.get(), rw, 1) != 0) {
     set_err(err, std::string("IMG_SavePNG: ") + IMG_GetError());
+    return false;
+  }
+  std::string why;
+  if (!save_file_atomic(path, png, &why)) {
+    set_err(err, why);
     return false;
   }
   return true;

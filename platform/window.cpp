@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/console.hpp"
+
 namespace plat {
 
 bool init_video() {
@@ -313,9 +315,10 @@ void FramePacer::count_frame() {
   worst_ms_ = std::max(worst_ms_, work_ms);
   const double span_s = std::chrono::duration<double>(now - stats_start_).count();
   if (span_s < stats_every_s_) return;
-  std::printf("[frames] %ld in %.1f s, %ld over the %.1f ms budget, worst %.1f ms\n", frames_, span_s, over_,
-              period_ms_, worst_ms_);
-  std::fflush(stdout);
+  char line[160];
+  std::snprintf(line, sizeof line, "[frames] %ld in %.1f s, %ld over the %.1f ms budget, worst %.1f ms", frames_,
+                span_s, over_, period_ms_, worst_ms_);
+  console_line(line);
   frames_ = over_ = 0;
   worst_ms_ = 0;
   stats_start_ = now;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <memory>
 #include <thread>
 
+#include "platform/console.hpp"
 #include "platform/text.hpp"
 #include "platform/window.hpp"
 #include "portrait/app/composition.hpp"
@@ -57,14 +58,29 @@ int run_window(const Options& opts) {
   }
   plat::Window window(wo);
   if (!window.ok()) {
-    std::cout << "Window failed: " << window.error() << std::endl;
+    plat::console_line("Window failed: " + window.error());
     return 1;
   }
   plat::FramePacer pacer(FPS);
   const Fonts fonts = load_fonts();
   // Without the panel there is nothing to show on: stop before the nav data is loaded.
   if (!opts.windowed && !place_on_panel()) return 1;
-  regional_waypoints() = load_regional_waypoints();
+  // The map's region: the default one or a fixed one is cut here as before; one that
+  // follows the aircraft starts empty and fills in from a background load.
+  const MapRegionSetting& mr = opts.map_region;
+  std::unique_ptr<RegionFollower> follower;
+  if (mr.mode == MapRegionSetting::Mode::Follow) {
+    regional_waypoints().clear();
+    regional_bounds() = {mr.lat, mr.lon, mr.radius_nm};
+    plat::console_line("Loading navdata for the whole world in the background; the map follows the aircraft (" +
+                       std::to_string(int(mr.radius_nm)) + " NM)");
+    follower = std::make_unique<RegionFollower>(mr.radius_nm, [] {
+      return WorldNavData::load(get_navdata_path("airports.csv"), get_navdata_path("navaids.csv"));
+    });
+  } else {
+    regional_bounds() = {mr.lat, mr.lon, mr.radius_nm};
+    regional_waypoints() = load_regional_waypoints(mr.lat, mr.lon, mr.radius_nm);
+  }
 
   const Layout layout = make_layout();
   LoopTimers timers;
@@ -74,8 +90,15 @@ int run_window(const Options& opts) {
     if (handle_events()) return 0;
     const State s = get_state();
     timers.advance(s, dt);
+    bool new_region = false;
+    if (follower)   // swapped in whole between two frames
+      if (auto region = follower->poll(s.num("aircraft_lat"), s.num("aircraft_lon"))) {
+        regional_waypoints() = std::move(region->waypoints);
+        regional_bounds() = region->bounds;
+        new_region = true;
+      }
     FrameInputs inputs = FrameInputs::of(s, timers);
-    if (inputs == shown_inputs && !window.needs_redraw()) continue;
+    if (inputs == shown_inputs && !window.needs_redraw() && !new_region) continue;
     shown_inputs = std::move(inputs);
     const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
     // Unscaled, the frame is drawn straight into the window's own pixels.
@@ -90,11 +113,11 @@ int run_window(const Options& opts) {
 
 int main(const Options& opts) {
   if (!plat::init_video()) {
-    std::cout << "SDL init failed: " << SDL_GetError() << std::endl;
+    plat::console_line(std::string("SDL init failed: ") + SDL_GetError());
     return 1;
   }
   if (!plat::init_text()) {
-    std::cout << "SDL_ttf init failed: " << TTF_GetError() << std::endl;
+    plat::console_line(std::string("SDL_ttf init failed: ") + TTF_GetError());
     return 1;
   }
   const int rc = run_window(opts);

@@ -4,12 +4,14 @@
 #include <future>
 
 #include "portrait/link/listener.hpp"
+#include "portrait/navmap/region.hpp"
 
 namespace pelion {
 
 struct Options {
   bool windowed = false;         // an ordinary window, scaled down to fit a smaller desktop
   uint16_t port = STATE_PORT;    // listener port
+  MapRegionSetting map_region;   // which part of the world the map serves
 };
 
 // Window size for --windowed: 720 x 1280, scaled down uniformly to fit the usable desktop.

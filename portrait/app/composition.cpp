@@ -14,7 +14,12 @@
 #include "portrait/attitude/roll_pointer.hpp"
 #include "portrait/app/composition.hpp"
 #include "portrait/boot/boot.hpp"
+#include "portrait/hsi/bezel.hpp"
+#include "portrait/hsi/menu.hpp"
+#include "portrait/hsi/needles.hpp"
+#include "portrait/hsi/rose.hpp"
 #include "portrait/hsi/steps.hpp"
+#include "portrait/hsi/vsi.hpp"
 #include "portrait/navmap/nav_map.hpp"
 
 #include <algorithm>
@@ -135,12 +140,55 @@ void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
 void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
 void glideslope(Frame& f) { draw_glideslope(f.screen, f.L.att_rect, f.s.num("gs_norm")); }
 double map_range(const Frame& f) { return map_range_nm(f.s.whole("map_range_index")); }
+int full_rose_radius(const Frame& f) { return trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37); }
+bool no_navdata_shown(const Frame& f) {
+  return beyond_region(regional_bounds(), f.s.num("aircraft_lat"), f.s.num("aircraft_lon"));
+}
+
+// What the map leaves free: everything drawn over it later that a symbol or label would
+// clutter (the boxes, the rose labels, the bezel, the hotkey column, the range label), and
+// the active route's labels.
+MapKeepOut map_keep_out(const Frame& f) {
+  MapKeepOut k;
+  const State& s = f.s;
+  const Rect hsi = f.L.hsi_rect, screen = f.L.screen_rect;
+  k.no_draw.push_back(range_label_box(full_rose_radius(f), map_range(f), screen));
+  if (no_navdata_shown(f)) k.no_draw.push_back(no_navdata_box(f.hsi.rose_rect, full_rose_radius(f), screen));
+  if (hsi_shown(f)) {
+    k.no_draw.push_back(heading_box_geometry(hsi).box);
+    k.no_draw.push_back(crs_box_rect(hsi));
+    k.no_draw.push_back(ap_hdg_box_rect(hsi));
+    k.no_draw.push_back(hotkey_geometry(hsi).column);
+    double bar_top = screen.bottom();
+    for (const PointF& p : bottom_bar_corners(screen, BEZEL_RATIO)) bar_top = std::min(bar_top, p.y);
+    const int top = std::min(trunc_int(bar_top), needle_row_top(screen));
+    k.no_draw.push_back({screen.x, top, screen.w, screen.bottom() - top});
+    const plat::Font& rose_font = f.fonts.font_alt_h;
+    const PointF c{double(f.hsi.rose_rect.centerx()), double(f.hsi.rose_rect.centery())};
+    for (const RoseLabel& l : rose_labels(c, s.num("heading_deg"), f.hsi.roseradius)) {
+      const int side = std::max(rose_font.text_width(l.text), rose_font.height());
+      k.no_draw.push_back({trunc_int(l.at.x) - side / 2, trunc_int(l.at.y) - side / 2, side, side});
+    }
+  }
+  if (full_rose_hsi(f)) {
+    k.no_draw.push_back(fpm_box_rect(hsi));
+    k.no_draw.push_back(vspeed_tape_rect(hsi));
+    const NavSourceBox nav = nav_source_box_geometry(hsi, s.whole("centre_needle_mode"));
+    k.no_draw.push_back(nav.box);
+    if (nav.badge) k.no_draw.push_back(*nav.badge);
+  }
+  k.labels = route_label_boxes(f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
+                               s.num("aircraft_lon"), map_range(f), s.route("fms_waypoints"), f.fonts.font_small,
+                               screen);
+  return k;
+}
+
 void nav_map(Frame& f) {
   const State& s = f.s;
   const long long declutter = s.whole("decltr_level");
   draw_nav_map(f.screen, f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
                s.num("aircraft_lon"), map_range(f), regional_waypoints(), font_nav_map(), f.L.screen_rect,
-               declutter >= 2, declutter >= 3, declutter >= 1);
+               declutter >= 2, declutter >= 3, declutter >= 1, map_keep_out(f));
 }
 void fms_route(Frame& f) {
   const State& s = f.s;
@@ -150,9 +198,9 @@ void fms_route(Frame& f) {
 }
 // The full-rose radius in both presentations: in arc mode the ring keeps its size.
 void range_labels(Frame& f) {
-  const int full_rose_radius = trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37);
-  draw_range_labels(f.screen, f.hsi.rose_rect, full_rose_radius, map_range(f), f.L.screen_rect);
+  draw_range_labels(f.screen, f.hsi.rose_rect, full_rose_radius(f), map_range(f), f.L.screen_rect);
 }
+void no_navdata(Frame& f) { draw_no_navdata(f.screen, f.hsi.rose_rect, full_rose_radius(f), f.L.screen_rect); }
 
 }  // namespace
 
@@ -179,6 +227,7 @@ const std::vector<CompositionStep>& composition() {
       {"draw_nav_map", map_shown, nav_map},
       {"draw_fms_route", map_shown, fms_route},
       {"draw_range_labels", always, range_labels},
+      {"draw_no_navdata", no_navdata_shown, no_navdata},
       {"draw_hsi_fixed_45_markers", full_rose_hsi, step_hsi_fixed_45_markers},
       {"draw_hsi_rose", rose_shown, step_hsi_rose},
       {"draw_heading_flag", heading_failed, step_heading_flag},

@@ -2,11 +2,29 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/console.hpp"
 #include "portrait/app/app.hpp"
+#include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
+
+namespace {
+
+// A value from the command line or a file as it may be printed: control characters
+// replaced, and cut to a line's length.
+std::string shown(std::string_view v) {
+  std::string out;
+  for (char c : v.substr(0, 64)) out.push_back((static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c);
+  if (v.size() > 64) out += "...";
+  return "\"" + out + "\"";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   pelion::Options opts;
@@ -17,6 +35,11 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->transform(plat::decimal_integer())
       ->check(CLI::Range(1, 65535));
+  std::optional<std::string> map_region;
+  app.add_option("--map-region", map_region,
+                 "follow[,NM] (the map's region follows the aircraft) or LAT,LON[,NM] (a fixed region); "
+                 "default: 300 NM around 53.3588,-1.0108 (overrides the \"map_region\" key of PelionPFD.json "
+                 "beside the program)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -29,9 +52,24 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const pelion::Settings settings = pelion::Settings::load(pelion::Settings::default_path());
+  if (!map_region) map_region = settings.text("map_region");
+  if (map_region) {
+    std::string why;
+    const auto region = pelion::parse_map_region(*map_region, why);
+    if (!region) {
+      std::cerr << "usage: PelionPFD [options]  (see --help)\n"
+                << "PelionPFD: error: --map-region " << shown(*map_region) << ": " << why << std::endl;
+      return 2;
+    }
+    opts.map_region = *region;
+  }
+
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.
   pelion::download_ourairports_data();
   std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
-  return pelion::main(opts);
+  const int status = pelion::main(opts);
+  plat::console_flush();
+  return status;
 }

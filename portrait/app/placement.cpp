@@ -1,7 +1,7 @@
 #include "portrait/app/placement.hpp"
 
-#include <iostream>
 
+#include "platform/console.hpp"
 #include "platform/monitors/monitors.hpp"
 #include "platform/monitors/placement.hpp"
 #include "portrait/layout/layout.hpp"
@@ -22,18 +22,18 @@ bool place_on_panel() {
   if (monitors.empty()) monitors = plat::generic_displays();
   const auto panel = find_panel(monitors);
   if (!panel) {
-    std::cout << "Marlo display not found" << std::endl;
+    plat::console_line("Marlo display not found");
     return false;
   }
   const plat::NativeWindow window = plat::find_window(WINDOW_TITLE);
   if (!window) {
-    std::cout << "Window '" << WINDOW_TITLE << "' not found" << std::endl;
+    plat::console_line("Window '" + std::string(WINDOW_TITLE) + "' not found");
     return false;
   }
   plat::remove_title_bar(window);
   plat::restore_window(window);
   plat::place_window_on_top(window, panel->x, panel->y, panel->w, panel->h);
-  std::cout << "Window positioned successfully" << std::endl;
+  plat::console_line("Window positioned successfully");
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <unordered_map>
 
@@ -165,7 +164,7 @@ ParsedDatagram parse_datagram(std::string_view bytes) {
 std::optional<plat::UdpSocket> bind_listener(uint16_t port) {
   plat::UdpSocket sock;
   if (!sock.valid() || !sock.bind("127.0.0.1", port)) {
-    std::cout << "[UDP] Error: " << (sock.error().empty() ? "no socket" : sock.error()) << std::endl;
+    plat::console_line("[UDP] Error: " + (sock.error().empty() ? std::string("no socket") : sock.error()));
     return std::nullopt;
   }
   return sock;

@@ -42,28 +42,47 @@ void skip_line_end(std::string_view t, size_t& p) {
 }  // namespace
 
 std::optional<CsvRow> CsvReader::next() {
-  const std::string_view t = text_;
-  while (pos_ < t.size() && (t[pos_] == '\n' || t[pos_] == '\r')) ++pos_;   // blank lines
-  if (pos_ >= t.size()) return std::nullopt;
-  CsvRow row;
   for (;;) {
-    std::string field;
+    const std::string_view t = text_;
+    while (pos_ < t.size() && (t[pos_] == '\n' || t[pos_] == '\r')) ++pos_;   // blank lines
+    if (pos_ >= t.size()) return std::nullopt;
+    if (auto row = read_record()) return row;
+    ++skipped_;
+  }
+}
+
+std::optional<CsvRow> CsvReader::read_record() {
+  const std::string_view t = text_;
+  const size_t start = pos_;
+  CsvRow row;
+  bool over = false;
+  std::string field;
+  for (;;) {
+    field.clear();
     if (pos_ < t.size() && t[pos_] == '"') {
       ++pos_;
       read_quoted(t, pos_, field);
     }
-    while (pos_ < t.size() && t[pos_] != ',' && !at_line_end(t, pos_)) field.push_back(t[pos_++]);
-    row.push_back(std::move(field));
+    const size_t end = std::min(t.find_first_of(",\r\n", pos_), t.size());
+    field.append(t.substr(pos_, end - pos_));
+    pos_ = end;
+    // Past a bound the rest of the record is still read through, into nothing.
+    over = over || row.size() >= MAX_CSV_FIELDS || pos_ - start > MAX_CSV_RECORD_BYTES;
+    if (!over) row.push_back(field);
     if (pos_ < t.size() && t[pos_] == ',') {
       ++pos_;
       continue;
     }
     skip_line_end(t, pos_);
+    if (over) return std::nullopt;
     return row;
   }
 }
 
-size_t CsvBoundaries::feed(std::string_view piece) {
+size_t CsvBoundaries::feed(std::string_view piece) { return scan(piece, false); }
+size_t CsvBoundaries::feed_first(std::string_view piece) { return scan(piece, true); }
+
+size_t CsvBoundaries::scan(std::string_view piece, bool stop_at_first) {
   size_t last = std::string_view::npos;
   for (size_t i = 0; i < piece.size(); ++i) {
     const char c = piece[i];
@@ -89,6 +108,7 @@ size_t CsvBoundaries::feed(std::string_view piece) {
     } else if (c == '\n' || c == '\r') {
       field_start_ = true;
       last = i + 1;
+      if (stop_at_first) return last;
     } else {
       field_start_ = false;
     }
@@ -100,6 +120,8 @@ CsvStreamReader::CsvStreamReader(std::istream& in, size_t block_bytes)
     : in_(in), block_(std::max<size_t>(block_bytes, 1)) {}
 
 bool CsvStreamReader::refill() {
+  if (reader_) skipped_ += reader_->skipped();
+  reader_.reset();
   while (!eof_) {
     std::string block(block_, '\0');
     in_.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -108,12 +130,24 @@ bool CsvStreamReader::refill() {
     if (!in_) eof_ = true;
     if (first_ && block.starts_with("\xEF\xBB\xBF")) block.erase(0, 3);
     first_ = false;
+    if (skipping_) {   // drop the long record up to its end
+      const size_t end = bounds_.feed_first(block);
+      if (end == std::string::npos) continue;
+      block.erase(0, end);
+      skipping_ = false;
+      ++skipped_;
+    }
     const size_t cut = bounds_.feed(block);
     if (eof_) {
       text_ = std::move(carry_) + block;
       carry_.clear();
     } else if (cut == std::string::npos) {
       carry_ += block;
+      if (carry_.size() > MAX_CSV_RECORD_BYTES) {
+        carry_.clear();
+        carry_.shrink_to_fit();
+        skipping_ = true;
+      }
       continue;
     } else {
       text_ = std::move(carry_) + block.substr(0, cut);

@@ -2,6 +2,7 @@
 // The moving map under the HSI: waypoint symbols, the flight plan and the range ring with
 // its label. Heading-up, centred on the rose, scaled so that the range lies on roseradius.
 #include <string>
+#include <vector>
 
 #include "platform/text.hpp"
 #include "portrait/layout/layout.hpp"
@@ -34,9 +35,55 @@ void draw_vor_symbol(plat::Image& screen, int x, int y, const std::string& name,
 void draw_ndb_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font);
 void draw_airport_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font);
 
+// Where the map may not draw: the boxes and texts drawn over it, and labels already placed
+// (the active route's), which map labels must not overlap.
+struct MapKeepOut {
+  std::vector<Rect> no_draw;   // neither a symbol nor a label touches these
+  std::vector<Rect> labels;    // a map label touching one of these is left out
+};
+
+// At most this many symbols of each kind in a frame, the nearest, however dense the data.
+inline constexpr size_t MAX_MAP_SYMBOLS = 300;
+// Bytes of rendered labels kept between frames (per font).
+inline constexpr size_t MAP_LABEL_CACHE_BYTES = 4u << 20;
+
+// What a frame of the map shows, decided before anything is rendered: the symbols, most
+// important first, each with the box of its label when the label is kept.
+struct MapItem {
+  WaypointKind kind;
+  PixelPoint p;
+  const std::string* name;   // into the waypoint list
+  bool labelled;
+  Rect label;                // where the label goes (also when left out)
+};
+std::vector<MapItem> plan_nav_map(Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
+                                  double aircraft_lon, double range_nm, const Waypoints& waypoints,
+                                  const plat::Font& font, Rect screen_rect, bool vor_filter, bool ndb_filter,
+                                  bool airport_filter, const MapKeepOut& keep_out = {});
+
+// Symbols where the projection puts them; labels decluttered: in the order airports, VORs,
+// NDBs, nearer before farther within each, a label that would overlap one already placed
+// (or a keep-out rectangle) is left out. What is drawn is decided before any label is
+// rendered.
 void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
                   double aircraft_lon, double range_nm, const Waypoints& waypoints, const plat::Font& font,
-                  Rect screen_rect, bool vor_filter, bool ndb_filter, bool airport_filter);
+                  Rect screen_rect, bool vor_filter, bool ndb_filter, bool airport_filter,
+                  const MapKeepOut& keep_out = {});
+
+// Bytes the map's rendered labels hold for a font.
+size_t map_label_cache_bytes(const plat::Font& font);
+
+// The rectangles the route's labels take, as draw_fms_route places them.
+std::vector<Rect> route_label_boxes(Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
+                                    double aircraft_lon, double range_nm, const Route& route,
+                                    const plat::Font& font, Rect screen_rect);
+
+// "NO NAVDATA HERE" in the range label's style, shown while the aircraft is farther than
+// the region's radius from its centre (the map then has nothing to show).
+inline constexpr const char* NO_NAVDATA_TEXT = "NO NAVDATA HERE";
+bool beyond_region(const RegionBounds& region, double aircraft_lat, double aircraft_lon);
+Rect no_navdata_box(Rect rose_rect, int radius, Rect screen_rect);   // above the range label
+void draw_no_navdata(plat::Image& screen, Rect rose_rect, int radius, Rect screen_rect);
 
 // Range ring and label. radius is the full-rose radius in both HSI presentations.
 struct RangeLabelGeometry {
@@ -45,6 +92,7 @@ struct RangeLabelGeometry {
 };
 RangeLabelGeometry range_label_geometry(Rect screen_rect, int radius, int text_w, int text_h);
 std::string range_text(double range_nm);   // "40nm"
+Rect range_label_box(int radius, double range_nm, Rect screen_rect);
 void draw_range_labels(plat::Image& screen, Rect rose_rect, int radius, double range_nm, Rect screen_rect);
 
 // Flight plan colours and fills by position relative to the active point.

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/text.hpp"
 #include "portrait/navmap/csv.hpp"
@@ -56,43 +57,58 @@ std::optional<double> read_real(std::string_view s) {
   return v;
 }
 
-// Kind of a row from its type field, or empty text to drop it.
-using Classifier = std::string (*)(std::string_view type);
+// Kind of a row from its type field, or nothing to drop it.
+using Classifier = std::optional<WaypointKind> (*)(std::string_view type);
 
-std::string airport_kind(std::string_view type) {
+std::optional<WaypointKind> airport_kind(std::string_view type) {
   type = trim(type);   // compared as written: Small_Airport is not an airport here
-  if (type == "large_airport" || type == "medium_airport" || type == "small_airport") return "AIRPORT";
-  return {};
+  if (type == "large_airport" || type == "medium_airport" || type == "small_airport") return WaypointKind::Airport;
+  return std::nullopt;
 }
 
-std::string navaid_kind(std::string_view type) {
+std::optional<WaypointKind> navaid_kind(std::string_view type) {
   const std::string t = upper(trim(type));
-  if (t.find("VOR") != std::string::npos) return "VOR";
-  if (t == "NDB" || t == "NDB-DME" || t == "MARINE_NDB") return "NDB";
-  return {};
+  if (t.find("VOR") != std::string::npos) return WaypointKind::Vor;
+  if (t == "NDB" || t == "NDB-DME" || t == "MARINE_NDB") return WaypointKind::Ndb;
+  return std::nullopt;
 }
 
-// Appends the kept rows of one file, read a block at a time.
-void read_rows(std::istream& in, Classifier kind_of, Waypoints& out) {
+// Hands the kept rows of one file to add (which returns false when the list is full), read
+// a block at a time. Returns false when the list filled up before the end of the file.
+template <class Add>
+bool read_rows(std::istream& in, const fs::path& path, Classifier kind_of, Add&& add) {
   CsvStreamReader reader(in);
-  const auto names = reader.next();
-  if (!names) return;
-  const CsvHeader header(*names);
-  const auto c_type = header.find("type"), c_ident = header.find("ident");
-  const auto c_lat = header.find("latitude_deg"), c_lon = header.find("longitude_deg");
-  if (!c_type || !c_ident || !c_lat || !c_lon) return;   // every row lacks a column
-  const size_t needed = std::max({*c_type, *c_ident, *c_lat, *c_lon}) + 1;
-  while (auto row = reader.next()) {
-    if (row->size() < needed) continue;
-    std::string kind = kind_of((*row)[*c_type]);
-    if (kind.empty()) continue;
-    const std::string_view ident = trim((*row)[*c_ident]);
-    if (ident.empty() || upper(ident.substr(0, 3)) == "GB-") continue;
-    const auto lat = read_real((*row)[*c_lat]), lon = read_real((*row)[*c_lon]);
-    // Out-of-range positions are bad rows, and would only fold round the globe in the map.
-    if (!lat || !lon || !(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 180)) continue;
-    out.push_back({std::move(kind), std::string(ident), *lat, *lon});
-  }
+  bool full = false;
+  [&] {
+    const auto names = reader.next();
+    if (!names) return;
+    const CsvHeader header(*names);
+    const auto c_type = header.find("type"), c_ident = header.find("ident");
+    const auto c_lat = header.find("latitude_deg"), c_lon = header.find("longitude_deg");
+    if (!c_type || !c_ident || !c_lat || !c_lon) return;   // every row lacks a column
+    const size_t needed = std::max({*c_type, *c_ident, *c_lat, *c_lon}) + 1;
+    while (auto row = reader.next()) {
+      if (row->size() < needed) continue;
+      const auto kind = kind_of((*row)[*c_type]);
+      if (!kind) continue;
+      const std::string_view ident = trim((*row)[*c_ident]);
+      if (ident.empty() || ident.size() > MAX_IDENT_BYTES || upper(ident.substr(0, 3)) == "GB-") continue;
+      const auto lat = read_real((*row)[*c_lat]), lon = read_real((*row)[*c_lon]);
+      // Out-of-range positions are bad rows, and would only fold round the globe in the map.
+      if (!lat || !lon || !(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 180)) continue;
+      if (!add(*kind, ident, *lat, *lon)) {
+        full = true;
+        return;
+      }
+    }
+  }();
+  if (reader.skipped() > 0)
+    std::cout << "[NavData] " << path.filename().string() << ": " << reader.skipped()
+              << " records longer than any real row were skipped." << std::endl;
+  if (full)
+    std::cout << "[NavData] " << path.filename().string() << " holds more than " << MAX_LOADED_WAYPOINTS
+              << " waypoints in all; the rest are left out." << std::endl;
+  return !full;
 }
 
 // The open file, or nothing after one line that says why: missing or unreadable (with how
@@ -122,28 +138,187 @@ std::optional<std::ifstream> open_or_explain(const fs::path& path, std::string_v
 
 }  // namespace
 
+std::string_view kind_name(WaypointKind k) {
+  switch (k) {
+    case WaypointKind::Airport: return "AIRPORT";
+    case WaypointKind::Vor: return "VOR";
+    case WaypointKind::Ndb: return "NDB";
+  }
+  return {};
+}
+
+namespace {
+
+// Loads both files through add, with the loader's console lines; size() gives the count.
+template <class Add, class Size>
+void load_files(const fs::path& airports_path, const fs::path& navaids_path, Add&& add, Size&& size) {
+  bool room = true;
+  if (auto in = open_or_explain(airports_path, "airports")) room = read_rows(*in, airports_path, airport_kind, add);
+  std::cout << "[NavData] Airports loaded: " << size() << std::endl;
+  if (room)
+    if (auto in = open_or_explain(navaids_path, "VORs and NDBs")) read_rows(*in, navaids_path, navaid_kind, add);
+  std::cout << "[NavData] Total waypoints loaded: " << size() << std::endl;
+}
+
+}  // namespace
+
 Waypoints load_waypoints(const fs::path& airports_path, const fs::path& navaids_path) {
   Waypoints out;
-  if (auto in = open_or_explain(airports_path, "airports")) read_rows(*in, airport_kind, out);
-  std::cout << "[NavData] Airports loaded: " << out.size() << std::endl;
-  if (auto in = open_or_explain(navaids_path, "VORs and NDBs")) read_rows(*in, navaid_kind, out);
-  std::cout << "[NavData] Total waypoints loaded: " << out.size() << std::endl;
+  load_files(
+      airports_path, navaids_path,
+      [&](WaypointKind k, std::string_view ident, double lat, double lon) {
+        if (out.size() >= MAX_LOADED_WAYPOINTS) return false;
+        out.push_back({std::string(kind_name(k)), std::string(ident), lat, lon});
+        return true;
+      },
+      [&] { return out.size(); });
   return out;
 }
 
 Waypoints filter_waypoints_to_region(const Waypoints& waypoints, double centre_lat, double centre_lon,
-                                     double radius_nm) {
+                                     double radius_nm, size_t max_points) {
+  std::vector<std::pair<double, size_t>> within;
+  for (size_t i = 0; i < waypoints.size(); ++i) {
+    const Waypoint& w = waypoints[i];
+    const double d = haversine_nm(centre_lat, centre_lon, w.lat, w.lon);
+    if (d <= radius_nm) within.emplace_back(d, i);
+  }
+  if (within.size() > max_points) {   // the nearest, then back into list order
+    std::nth_element(within.begin(), within.begin() + std::ptrdiff_t(max_points), within.end());
+    within.resize(max_points);
+    std::sort(within.begin(), within.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  }
   Waypoints out;
-  for (const Waypoint& w : waypoints)
-    if (haversine_nm(centre_lat, centre_lon, w.lat, w.lon) <= radius_nm) out.push_back(w);
+  out.reserve(within.size());
+  for (const auto& [d, i] : within) out.push_back(waypoints[i]);
   return out;
 }
 
-Waypoints load_regional_waypoints() {
+namespace {
+
+constexpr int GRID_ROWS = 180, GRID_COLS = 360;
+constexpr size_t GRID_CELLS = size_t(GRID_ROWS) * GRID_COLS;
+constexpr double RAD = M_PI / 180.0;
+
+int grid_row(double lat) { return std::clamp(int(std::floor(lat + 90)), 0, GRID_ROWS - 1); }
+int grid_col(double lon) { return std::clamp(int(std::floor(lon + 180)), 0, GRID_COLS - 1); }
+
+}  // namespace
+
+class WorldNavData::Builder {
+ public:
+  bool add(WaypointKind kind, std::string_view ident, double lat, double lon) {
+    if (points_.size() >= MAX_LOADED_WAYPOINTS) return false;
+    auto [it, fresh] = interned_.try_emplace(std::string(ident), uint32_t(names_.size()));
+    if (fresh) {
+      names_.append(ident);
+      names_.push_back('\0');
+    }
+    points_.push_back({float(lat), float(lon), it->second, kind});
+    return true;
+  }
+  size_t size() const { return points_.size(); }
+
+  // Points grouped by cell (a counting sort, keeping their order within a cell).
+  WorldNavData finish() {
+    WorldNavData w;
+    w.cell_start_.assign(GRID_CELLS + 1, 0);
+    for (const Point& p : points_) ++w.cell_start_[cell(p) + 1];
+    for (size_t i = 0; i < GRID_CELLS; ++i) w.cell_start_[i + 1] += w.cell_start_[i];
+    std::vector<uint32_t> next(w.cell_start_.begin(), w.cell_start_.end() - 1);
+    w.points_.resize(points_.size());
+    for (const Point& p : points_) w.points_[next[cell(p)]++] = p;
+    w.names_ = std::move(names_);
+    w.names_.shrink_to_fit();
+    return w;
+  }
+
+ private:
+  static size_t cell(const Point& p) { return size_t(grid_row(p.lat)) * GRID_COLS + size_t(grid_col(p.lon)); }
+  std::vector<Point> points_;
+  std::string names_;
+  std::unordered_map<std::string, uint32_t> interned_;
+};
+
+WorldNavData WorldNavData::load(const fs::path& airports_path, const fs::path& navaids_path) {
+  Builder b;
+  load_files(
+      airports_path, navaids_path,
+      [&](WaypointKind k, std::string_view ident, double lat, double lon) { return b.add(k, ident, lat, lon); },
+      [&] { return b.size(); });
+  return b.finish();
+}
+
+WorldNavData WorldNavData::from(const Waypoints& list) {
+  Builder b;
+  for (const Waypoint& w : list) {
+    const WaypointKind k = w.type == "AIRPORT" ? WaypointKind::Airport
+                           : w.type == "VOR"   ? WaypointKind::Vor
+                                               : WaypointKind::Ndb;
+    if (!b.add(k, w.name, w.lat, w.lon)) break;
+  }
+  return b.finish();
+}
+
+size_t WorldNavData::bytes() const {
+  return points_.capacity() * sizeof(Point) + cell_start_.capacity() * sizeof(uint32_t) + names_.capacity();
+}
+
+Waypoints WorldNavData::cut(double lat0, double lon0, double radius_nm, size_t max_points) const {
+  if (points_.empty() || !std::isfinite(lat0) || !std::isfinite(lon0)) return {};
+  lat0 = std::clamp(lat0, -90.0, 90.0);
+  lon0 = std::remainder(lon0, 360.0);   // -180..180
+  radius_nm = std::isfinite(radius_nm) ? std::clamp(radius_nm, 1.0, EARTH_HALF_CIRCUMFERENCE_NM) : 1.0;
+  // The cap's extent in degrees, with a margin for the float positions and cell edges.
+  const double ang = radius_nm / EARTH_RADIUS_NM;   // radians
+  const double dlat = ang / RAD + 0.01;
+  const double lat_lo = lat0 - dlat, lat_hi = lat0 + dlat;
+  bool all_cols = lat_lo <= -90 || lat_hi >= 90;   // a pole inside: every longitude
+  double dlon = 180;
+  if (!all_cols) {
+    const double s = std::sin(ang) / std::cos(lat0 * RAD);
+    if (s >= 1) all_cols = true;
+    else dlon = std::asin(s) / RAD + 0.01;
+  }
+  int c0 = 0, ncols = GRID_COLS;
+  if (!all_cols) {
+    c0 = int(std::floor(lon0 - dlon + 180));
+    ncols = std::min(GRID_COLS, int(std::floor(lon0 + dlon + 180)) - c0 + 1);
+  }
+  std::vector<std::pair<double, uint32_t>> within;   // distance, point
+  for (int r = grid_row(lat_lo); r <= grid_row(lat_hi); ++r) {
+    for (int k = 0; k < ncols; ++k) {
+      const int c = ((c0 + k) % GRID_COLS + GRID_COLS) % GRID_COLS;   // across the antimeridian
+      const size_t cell = size_t(r) * GRID_COLS + size_t(c);
+      for (uint32_t i = cell_start_[cell]; i < cell_start_[cell + 1]; ++i) {
+        const double d = haversine_nm(lat0, lon0, points_[i].lat, points_[i].lon);
+        if (d <= radius_nm) within.emplace_back(d, i);
+      }
+    }
+  }
+  if (within.size() > max_points) {
+    std::nth_element(within.begin(), within.begin() + std::ptrdiff_t(max_points), within.end());
+    within.resize(max_points);
+  }
+  // Airports, VORs, NDBs, each in the world list's order.
+  std::sort(within.begin(), within.end(), [&](const auto& a, const auto& b) {
+    const auto ka = points_[a.second].kind, kb = points_[b.second].kind;
+    return ka != kb ? ka < kb : a.second < b.second;
+  });
+  Waypoints out;
+  out.reserve(within.size());
+  for (const auto& [d, i] : within) {
+    const Point& p = points_[i];
+    out.push_back({std::string(kind_name(p.kind)), std::string(name(p)), p.lat, p.lon});
+  }
+  return out;
+}
+
+Waypoints load_regional_waypoints(double centre_lat, double centre_lon, double radius_nm) {
   std::cout << "Loading navdata..." << std::endl;
   const Waypoints all = load_waypoints(get_navdata_path("airports.csv"), get_navdata_path("navaids.csv"));
   std::cout << "Loaded " << all.size() << " waypoints" << std::endl;
-  Waypoints region = filter_waypoints_to_region(all, REGION_LAT, REGION_LON, REGION_RADIUS_NM);
+  Waypoints region = filter_waypoints_to_region(all, centre_lat, centre_lon, radius_nm);
   std::cout << "[NavData] Regional waypoints: " << region.size() << std::endl;
   return region;
 }
@@ -151,6 +326,11 @@ Waypoints load_regional_waypoints() {
 Waypoints& regional_waypoints() {
   static Waypoints list;
   return list;
+}
+
+RegionBounds& regional_bounds() {
+  static RegionBounds bounds;
+  return bounds;
 }
 
 }  // namespace pelion

@@ -1,8 +1,8 @@
 #include "standby/app/app.hpp"
 
-#include <iostream>
 #include <memory>
 
+#include "platform/console.hpp"
 #include "platform/image_io.hpp"
 #include "platform/text.hpp"
 #include "platform/window.hpp"
@@ -55,7 +55,8 @@ void apply_panel_settings(const Options& o) {
     if (auto wh = parse_size(*o.size)) {
       set_panel_size(wh->first, wh->second);
     } else {
-      std::cout << "[Ostra] Bad --size (expected WxH), using " << PANEL_W << "x" << PANEL_H << std::endl;
+      plat::console_line("[Ostra] Bad --size (expected WxH), using " + std::to_string(PANEL_W) + "x" +
+                         std::to_string(PANEL_H));
     }
   }
 }
@@ -67,9 +68,10 @@ plat::WindowKind window_kind(const Options& o, const PanelLookup& panel) {
 }
 
 // Everything that holds SDL resources lives in here, so it is gone before SDL_Quit.
-int run_window(const Options& opts, const PanelLookup& panel) {
+int run_window(const Options& opts, const PanelLookup& panel, const std::filesystem::path& config_dir) {
   // The program is one more host of the facade, with the keys and window kinds of a program.
   OstraApp app(opts.windowed, SKIP_BOOT, true, UDP_LISTEN_IP, opts.port);
+  app.set_config_dir(config_dir);
   OstraApp::Window w;
   w.kind = window_kind(opts, panel);
   w.keys = OstraApp::Keys::Immediate;
@@ -88,7 +90,7 @@ int run_window(const Options& opts, const PanelLookup& panel) {
     if (opts.shot) {
       std::string err;
       if (!plat::save_png(app.window()->read_pixels(), *opts.shot, &err)) {
-        std::cout << "[Ostra] shot failed: " << err << std::endl;
+        plat::console_line("[Ostra] shot failed: " + err);
         status = 1;
       }
       break;
@@ -103,14 +105,15 @@ int run_app(const Options& opts) {
   apply_start_settings(opts);
   if (prepare_panel_start(opts.list_monitors)) return 0;
   apply_panel_settings(opts);
-  const PanelLookup panel =
-      find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), plat::executable_dir()});
+  const std::filesystem::path config_dir =
+      opts.config_dir ? std::filesystem::path(*opts.config_dir) : plat::executable_dir();
+  const PanelLookup panel = find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), config_dir});
   if (!plat::init_video()) {
-    std::cout << "[Ostra] display init failed: " << SDL_GetError() << std::endl;
+    plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
     return 1;
   }
   plat::init_text();
-  const int status = run_window(opts, panel);
+  const int status = run_window(opts, panel, config_dir);
   SDL_Quit();
   return status;
 }

@@ -20,6 +20,7 @@ struct Options {
   bool list_monitors = false;
   double border_trim = 0.77;
   bool stretch = false;
+  std::optional<std::string> config_dir;   // where the unit file lives (default: beside the program)
 };
 
 struct ParseResult {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <iostream>
 
+#include "platform/console.hpp"
 #include "platform/text.hpp"
 #include "standby/app/app.hpp"
 #include "standby/app/panel_startup.hpp"
@@ -92,7 +92,7 @@ bool OstraApp::open(const Window& w) {
   wo.hide_cursor = true;
   auto window = std::make_unique<plat::Window>(wo);
   if (!window->ok()) {
-    std::cout << "[Ostra] window failed: " << window->error() << std::endl;
+    plat::console_line("[Ostra] window failed: " + window->error());
     return false;
   }
   if (w.kind == plat::WindowKind::Fullscreen) set_panel_size(window->width(), window->height());
@@ -106,7 +106,7 @@ bool OstraApp::open(const Window& w) {
   if (listen_udp_) {
     udp_ = std::make_unique<UDPSource>(udp_ip_, udp_port_);
     // Said only once the port is bound, so a bridge that waits for this line loses nothing.
-    if (udp_->start() && !w.listening_line.empty()) std::cout << w.listening_line << std::endl;
+    if (udp_->start() && !w.listening_line.empty()) plat::console_line(w.listening_line);
   }
   return true;
 }
@@ -204,11 +204,8 @@ void OstraApp::serve_monitors() {
   }
   // A host's loop must not stand still for a picker; a pending move is quick.
   if (!model_->pending_monitor) return;
-  const MonitorRecord m = *model_->pending_monitor;
-  model_->pending_monitor.reset();
   PanelWindow pw{*window_, win_.kind, *canvas_};
-  move_to_monitor(m, pw, *model_);
-  send_report(monitor_report(m));
+  serve_pending_move(*model_, pw, plat::enum_monitors);
 }
 
 // --- Tick mode --------------------------------------------------------------------------------
@@ -218,14 +215,14 @@ bool OstraApp::open_tick_window() {
   if (panel && !windowed_) {
     hint_position(*panel);
     set_panel_size(panel->w, panel->h);
-    std::cout << "[Ostra] Panel " << panel->hw_id << " at " << panel->x << "," << panel->y << " (" << panel->w
-              << "x" << panel->h << ")" << std::endl;
+    plat::console_line("[Ostra] Panel " + panel->hw_id + " at " + std::to_string(panel->x) + "," +
+                       std::to_string(panel->y) + " (" + std::to_string(panel->w) + "x" + std::to_string(panel->h) + ")");
     send_report(monitor_report(*panel));
   } else {
-    std::cout << "[Ostra] Running windowed " << PANEL_W << "x" << PANEL_H << std::endl;
+    plat::console_line("[Ostra] Running windowed " + std::to_string(PANEL_W) + "x" + std::to_string(PANEL_H));
   }
   if (!plat::init_video()) {
-    std::cout << "[Ostra] display init failed: " << SDL_GetError() << std::endl;
+    plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
     return false;
   }
   plat::init_text();
@@ -333,10 +330,10 @@ void OstraApp::background_loop() {
       release_display();
       if (!had_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
-      std::cout << "[Ostra] display init failed: " << SDL_GetError() << std::endl;
+      plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
     }
   } catch (const std::exception& e) {
-    std::cout << "[Ostra] frame loop ended: " << e.what() << std::endl;
+    plat::console_line(std::string("[Ostra] frame loop ended: ") + e.what());
   }
   running_ = false;
   std::lock_guard<std::mutex> g(done_lock_);

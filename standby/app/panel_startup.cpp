@@ -2,8 +2,9 @@
 
 #include <SDL.h>
 
-#include <iostream>
+#include <algorithm>
 
+#include "platform/console.hpp"
 #include "platform/monitors/match.hpp"
 #include "platform/monitors/monitors.hpp"
 #include "standby/layout/layout.hpp"
@@ -27,14 +28,15 @@ void hint_window_position(const MonitorRecord& m) {
 }
 
 void print_match(const std::string& id, const MonitorRecord& m, const std::vector<MonitorRecord>& all) {
-  std::cout << "[Ostra] Matched '" << id << "' on:\n"
-            << "[Ostra]   adapter    : " << m.adapter << "\n"
-            << "[Ostra]   make/model : " << or_dash(m.make) << " " << or_dash(m.model) << "\n"
-            << "[Ostra]   hardware ID: " << m.hw_id << "\n"
-            << "[Ostra]   EDID name  : " << or_none(m.edid_name) << "\n"
-            << "[Ostra]   serial     : " << or_none(m.serial) << "\n"
-            << "[Ostra]   instance   : " << m.instance << "\n"
-            << "[Ostra]   geometry   : " << m.w << "x" << m.h << " at " << m.x << "," << m.y << std::endl;
+  plat::console_line("[Ostra] Matched '" + id + "' on:");
+  plat::console_line("[Ostra]   adapter    : " + m.adapter);
+  plat::console_line("[Ostra]   make/model : " + or_dash(m.make) + " " + or_dash(m.model));
+  plat::console_line("[Ostra]   hardware ID: " + m.hw_id);
+  plat::console_line("[Ostra]   EDID name  : " + or_none(m.edid_name));
+  plat::console_line("[Ostra]   serial     : " + or_none(m.serial));
+  plat::console_line("[Ostra]   instance   : " + m.instance);
+  plat::console_line("[Ostra]   geometry   : " + std::to_string(m.w) + "x" + std::to_string(m.h) + " at " +
+                     std::to_string(m.x) + "," + std::to_string(m.y));
   send_report(monitor_report(m));
   std::string others;
   int twins = 0;
@@ -45,19 +47,19 @@ void print_match(const std::string& id, const MonitorRecord& m, const std::vecto
     // Monitors without an EDID all have an empty ID; that is no sign of a twin panel.
     if (!m.hw_id.empty() && o.hw_id == m.hw_id) ++twins;
   }
-  if (!others.empty()) std::cout << "[Ostra]   also attached: " << others << "\n";
+  if (!others.empty()) plat::console_line("[Ostra]   also attached: " + others);
   if (twins > 0) {
-    std::cout << "[Ostra]   NOTE: " << twins << " other panel(s) share this hardware ID - use the serial, instance or '"
-              << m.hw_id << "#n' to be certain.\n";
+    plat::console_line("[Ostra]   NOTE: " + std::to_string(twins) +
+                       " other panel(s) share this hardware ID - use the serial, instance or '" + m.hw_id +
+                       "#n' to be certain.");
   }
-  std::cout.flush();
 }
 
 void print_not_found(const std::string& id) {
-  std::cout << "[Ostra] Monitor '" << id << "' not found - here is what is attached:" << std::endl;
+  plat::console_line("[Ostra] Monitor '" + id + "' not found - here is what is attached:");
   print_monitors();
-  std::cout << "[Ostra] Running " << PANEL_W << "x" << PANEL_H
-            << " windowed. Re-run with --monitor <ID> using a string from the list above." << std::endl;
+  plat::console_line("[Ostra] Running " + std::to_string(PANEL_W) + "x" + std::to_string(PANEL_H) +
+                     " windowed. Re-run with --monitor <ID> using a string from the list above.");
 }
 
 std::string monitor_of(const Value& cfg) {
@@ -85,7 +87,7 @@ PanelLookup find_unit_panel(const PanelRequest& req) {
   out.config_found = !cfg.is_null();
   const std::string saved = monitor_of(cfg);
   const std::string id = req.monitor ? *req.monitor : !saved.empty() ? saved : MONITOR_ID;
-  std::cout << "[Ostra] Unit " << UNIT_ID << " - looking for monitor '" << id << "'" << std::endl;
+  plat::console_line("[Ostra] Unit " + UNIT_ID + " - looking for monitor '" + id + "'");
 
   const auto all = plat::enum_monitors();
   out.monitor = plat::match_monitor(all, id, PANEL_W, PANEL_H, plat::generic_displays);
@@ -106,7 +108,7 @@ void save_first_run_monitor(Ostra& model, const PanelLookup& lookup) {
   if (lookup.config_found || !lookup.monitor) return;
   model.monitor_pref = plat::monitor_identification(*lookup.monitor);
   model._save_config();
-  std::cout << "[Ostra] First run - saved monitor '" << model.monitor_pref << "' to config" << std::endl;
+  plat::console_line("[Ostra] First run - saved monitor '" + model.monitor_pref + "' to config");
 }
 
 void move_to_monitor(const MonitorRecord& target, PanelWindow& pw, Ostra& model) {
@@ -126,18 +128,45 @@ void move_to_monitor(const MonitorRecord& target, PanelWindow& pw, Ostra& model)
     if (fullscreen) SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   model.rebuild_fonts();
-  std::cout << "[Ostra] moved to " << m.adapter << " at " << m.x << "," << m.y << " (" << m.w << "x" << m.h << ")"
-            << std::endl;
+  plat::console_line("[Ostra] moved to " + m.adapter + " at " + std::to_string(m.x) + "," + std::to_string(m.y) +
+                     " (" + std::to_string(m.w) + "x" + std::to_string(m.h) + ")");
   pw.canvas = plat::Image(OSTRA_W, OSTRA_H);
 }
 
-void serve_monitor_requests(Ostra& model, PanelWindow& pw, const CommandSource& commands, const MonitorList& list) {
-  if (model.pending_monitor) {
-    const MonitorRecord m = *model.pending_monitor;
-    model.pending_monitor.reset();
-    move_to_monitor(m, pw, model);
-    send_report(monitor_report(m));
+std::optional<MonitorRecord> place_on_attached(const MonitorRecord& request,
+                                               const std::vector<MonitorRecord>& attached) {
+  const MonitorRecord r = plat::within_limits(request);
+  for (const MonitorRecord& raw : attached) {
+    const MonitorRecord a = plat::within_limits(raw);
+    if (r.x < a.x || r.y < a.y || r.x >= a.x + a.w || r.y >= a.y + a.h) continue;
+    MonitorRecord out = r;
+    out.w = std::min(r.w, a.w);
+    out.h = std::min(r.h, a.h);
+    out.x = std::min(r.x, a.x + a.w - out.w);
+    out.y = std::min(r.y, a.y + a.h - out.h);
+    return out;
   }
+  return std::nullopt;
+}
+
+void serve_pending_move(Ostra& model, PanelWindow& pw, const MonitorList& list) {
+  if (!model.pending_monitor) return;
+  const MonitorRecord request = *model.pending_monitor;
+  model.pending_monitor.reset();
+  if (auto m = place_on_attached(request, list ? list() : std::vector<MonitorRecord>{})) {
+    move_to_monitor(*m, pw, model);
+    send_report(monitor_report(*m));
+    return;
+  }
+  // Requests come by datagram: a flood of them gives a few lines and then a count.
+  static plat::LineLimiter refused("[Ostra] ", "move requests refused");
+  refused.post("[Ostra] move request refused: " + std::to_string(request.x) + "," + std::to_string(request.y) +
+               " (" + std::to_string(request.w) + "x" + std::to_string(request.h) +
+               ") lies on no attached monitor");
+}
+
+void serve_monitor_requests(Ostra& model, PanelWindow& pw, const CommandSource& commands, const MonitorList& list) {
+  serve_pending_move(model, pw, list);
   if (!model.mouse_select) return;
   model.mouse_select = false;
   SDL_Window* win = pw.window.sdl();

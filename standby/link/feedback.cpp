@@ -1,8 +1,8 @@
 #include "standby/link/feedback.hpp"
 
-#include <iostream>
 #include <string>
 
+#include "platform/console.hpp"
 #include "platform/udp.hpp"
 
 namespace ostra {
@@ -42,10 +42,10 @@ void send_feedback(std::string_view key, std::string_view value) {
 bool send_report(std::string_view text) {
   plat::UdpSocket sock;
   if (!sock.valid() || !sock.send_to(REPORT_IP, static_cast<uint16_t>(REPORT_PORT), text)) {
-    std::cout << "[Ostra] report failed: " << sock.error() << std::endl;
+    plat::console_line("[Ostra] report failed: " + sock.error());
     return false;
   }
-  std::cout << "[Ostra] -> " << REPORT_IP << ":" << REPORT_PORT << "  " << text << std::endl;
+  plat::console_line("[Ostra] -> " + std::string(REPORT_IP) + ":" + std::to_string(REPORT_PORT) + "  " + std::string(text));
   return true;
 }
 

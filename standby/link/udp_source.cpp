@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -389,8 +388,7 @@ void report_dropped_cmds(plat::LineLimiter& lim, size_t dropped) {
 bool bind_listener(plat::UdpSocket& sock, const std::string& ip, int port) {
   const bool port_ok = port >= 0 && port <= 65535;
   if (port_ok && sock.bind(ip, static_cast<uint16_t>(port))) return true;
-  std::cout << "[Ostra] UDP bind failed: " << (port_ok ? sock.error() : "port out of range")
-            << std::endl;
+  plat::console_line("[Ostra] UDP bind failed: " + (port_ok ? sock.error() : std::string("port out of range")));
   return false;
 }
 

@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iostream>
 #include <mutex>
 #include <set>
-#include <system_error>
 
+#include "platform/atomic_file.hpp"
+#include "platform/console.hpp"
 #include "standby/model/ostra.hpp"
 
 namespace ostra {
@@ -37,8 +36,8 @@ Value read_config_object(const std::filesystem::path& path) {
     static std::set<std::filesystem::path> told;
     std::lock_guard<std::mutex> g(told_lock);
     if (told.insert(path).second)
-      std::cout << "[Ostra] config file ignored: " << path.string() << " is " << st.st_size
-                << " bytes, far more than a unit configuration holds" << std::endl;
+      plat::console_line("[Ostra] config file ignored: " + path.string() + " is " +
+                         std::to_string(st.st_size) + " bytes, far more than a unit configuration holds");
     return Value();
   }
   // Read to the limit whatever the size said, as the file may grow meanwhile.
@@ -78,33 +77,12 @@ bool Ostra::_save_config() {
   cfg["monitor"] = monitor_pref;
   const std::string text = cfg.dump(2, ' ', true);
 
-  // Written beside the target and renamed over it, so a crash or a full disk never
-  // leaves a truncated file behind. One fixed temporary name per unit: a file left by a
-  // crash is simply replaced by the next save instead of piling up.
-  const auto path = _config_path();
-  auto tmp = path;
-  tmp += ".tmp";
+  // Replaced whole through a temporary file of its own, so a crash or a full disk never
+  // leaves a truncated file and a link planted beside it is never written through.
   std::string err;
-  {
-    errno = 0;
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (out) out << text;
-    if (out) out.flush();
-    if (!out) {
-      const int e = errno;
-      err = (e ? std::error_code(e, std::generic_category()).message() : std::string("cannot write")) +
-            ": " + tmp.string();
-    }
-  }
-  if (err.empty()) {
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) err = ec.message();
-  }
-  if (!err.empty()) {
-    std::error_code ignore;
-    std::filesystem::remove(tmp, ignore);
-    std::cout << "[Ostra] config save failed: " << err << std::endl;
+  const std::u8string path = _config_path().u8string();
+  if (!plat::save_file_atomic(std::string(path.begin(), path.end()), text, &err)) {
+    plat::console_line("[Ostra] config save failed: " + err);
     return false;
   }
   return true;

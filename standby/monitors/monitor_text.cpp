@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 
+#include "platform/console.hpp"
 #include "platform/monitors/match.hpp"
 #include "platform/monitors/monitors.hpp"
 #include "standby/layout/layout.hpp"
@@ -108,8 +108,7 @@ std::vector<std::string> monitor_table(const std::vector<MonitorRecord>& monitor
 }
 
 void print_monitors() {
-  for (const auto& line : monitor_table(plat::enum_monitors())) std::cout << line << "\n";
-  std::cout.flush();
+  for (auto& line : monitor_table(plat::enum_monitors())) plat::console_line(std::move(line));
 }
 
 std::optional<MonitorRecord> find_panel_monitor(std::string_view id) {

@@ -49,7 +49,8 @@ class MenuE2E : public ::testing::Test {
     // A real window on our X server, not the offscreen driver CTest chose for the tests.
     app_ = std::make_unique<e2e::Child>(
         std::vector<std::string>{std::string(TEST_BIN_DIR) + "/VantrelOstra", "--windowed", "--port",
-                                 std::to_string(port_), "--feedback-port", std::to_string(feedback_.local_port())},
+                                 std::to_string(port_), "--feedback-port", std::to_string(feedback_.local_port()),
+                                 "--config-dir", config_.str()},
         std::vector<std::string>{"SDL_VIDEODRIVER=x11", "DISPLAY=:" + std::to_string(display_)});
     ASSERT_TRUE(app_->started());
   }
@@ -95,6 +96,7 @@ class MenuE2E : public ::testing::Test {
   plat::UdpSocket feedback_, sender_;
   uint16_t port_ = 0;
   fs::path shot_;
+  e2e::TempDir config_;
   std::string seen_;
 };
 

@@ -70,8 +70,9 @@ struct Bridge {
 TEST(StandbyProgram, TalksToTheBridgeOverLoopback) {
   Bridge bridge;
   bridge.instrument_port = free_port();
+  e2e::TempDir config;
   e2e::Child app({kProgram, "--windowed", "--port", std::to_string(bridge.instrument_port), "--feedback-port",
-                  std::to_string(bridge.feedback.local_port())},
+                  std::to_string(bridge.feedback.local_port()), "--config-dir", config.str()},
                  kHeadless);
   ASSERT_TRUE(app.started());
   // The listener may not be bound yet: repeat a harmless word until the first report.
@@ -104,8 +105,9 @@ TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
   Bridge bridge;
   bridge.instrument_port = free_port();
   const std::string port = std::to_string(bridge.instrument_port);
+  e2e::TempDir config;
   e2e::Child first({kProgram, "--windowed", "--port", port, "--feedback-port",
-                    std::to_string(bridge.feedback.local_port())},
+                    std::to_string(bridge.feedback.local_port()), "--config-dir", config.str()},
                    kHeadless);
   std::string reply;
   for (int i = 0; i < 50 && reply.empty(); ++i) {
@@ -117,7 +119,7 @@ TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
   plat::UdpSocket idle;
   idle.bind("127.0.0.1", 0);
   e2e::Child second({kProgram, "--windowed", "--port", port, "--feedback-port",
-                     std::to_string(idle.local_port())},
+                     std::to_string(idle.local_port()), "--config-dir", config.str()},
                     kHeadless);
   const auto until = std::chrono::steady_clock::now() + 20s;
   while (second.output().find("[Ostra] UDP bind failed:") == std::string::npos &&
@@ -134,8 +136,9 @@ TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
 
 TEST(StandbyProgram, ShotSavesTheWaitingScreen) {
   const auto png = std::filesystem::temp_directory_path() / ("shot-" + std::to_string(::getpid()) + ".png");
+  e2e::TempDir config;
   e2e::Child app({kProgram, "--windowed", "--size", "640x480", "--port", std::to_string(free_port()), "--shot",
-                  png.string()},
+                  png.string(), "--config-dir", config.str()},
                  kHeadless);
   ASSERT_EQ(app.wait_exit(20s), 0) << app.output();
   const plat::Image img = plat::load_png(png.string());
@@ -165,8 +168,9 @@ TEST(StandbyProgram, CommandLineErrors) {
   EXPECT_NE(wrong_type.output().find("usage"), std::string::npos) << wrong_type.output();
 
   const auto png = std::filesystem::temp_directory_path() / ("bad-size-" + std::to_string(::getpid()) + ".png");
+  e2e::TempDir config;
   e2e::Child bad_size({kProgram, "--windowed", "--size", "800", "--port", std::to_string(free_port()), "--shot",
-                       png.string()},
+                       png.string(), "--config-dir", config.str()},
                       kHeadless);
   EXPECT_EQ(bad_size.wait_exit(20s), 0);
   EXPECT_NE(bad_size.output().find("[Ostra] Bad --size (expected WxH), using 480x320"), std::string::npos)

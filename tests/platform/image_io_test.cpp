@@ -36,6 +36,9 @@ TEST(ImageIo, FailuresReportAndReturnEmpty) {
   EXPECT_FALSE(save_png(Image(2, 2), "/nonexistent/dir/x.png", &err));
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(save_png(Image(), "/tmp/never.png"));
+  err.clear();
+  EXPECT_FALSE(save_png(Image(2, 2), "/dev/full", &err));   // a full disk is a failure
+  EXPECT_NE(err.find("/dev/full"), std::string::npos) << err;
 }
 
 }  // namespace

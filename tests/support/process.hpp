@@ -157,6 +157,31 @@ class Child {
   mutable std::string piped_;
 };
 
+// A fresh, empty folder of its own, removed with everything in it when the object goes:
+// a program's configuration folder, so no test reads or writes the user's files.
+class TempDir {
+ public:
+  TempDir() {
+    static int serial = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("e2e-dir-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    std::filesystem::create_directories(path_, ec);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // An X server of our own of w x h pixels on the first free display number from `first`
 // on; the number goes to `display`. Nothing when none could be started.
 inline std::unique_ptr<Child> start_xvfb(int& display, int w, int h, int first) {

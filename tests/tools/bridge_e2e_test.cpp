@@ -24,8 +24,9 @@ const std::string kStandby = std::string(TEST_BIN_DIR) + "/VantrelOstra";
 TEST(BridgeWithStandby, KnobEditComesBackAsFeedbackAndIsEchoed) {
   const uint16_t instrument = free_port(), feedback = free_port(), reports = free_port();
   const auto rec = std::filesystem::temp_directory_path() / ("bridge-e2e-" + std::to_string(::getpid()) + ".txt");
+  e2e::TempDir config;
   e2e::Child app({kStandby, "--windowed", "--port", std::to_string(instrument), "--feedback-port",
-                  std::to_string(feedback)},
+                  std::to_string(feedback), "--config-dir", config.str()},
                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
   ASSERT_TRUE(app.started());
   e2e::Child bridge({kBridge, "--only", "standby", "--standby-port", std::to_string(instrument),

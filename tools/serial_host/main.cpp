@@ -2,8 +2,15 @@
 // panel sends over a serial line, one a line ("#ENCR", "#PWR1", ...). It reads them from
 // standard input or from a serial device, and sends the backlight back to the panel as
 // "#BL=<0-255>" whenever it changes, for the panel's dimming output.
+//
+// Standard output carries only those duty lines when there is no serial device: the
+// instrument's own console goes to standard error, so nothing a datagram makes it print
+// can reach the panel. A panel link that stops reading or goes away never holds up or
+// ends the instrument: the duty is sent only when the link can take it (the newest value
+// wins) and a lost link is reported once.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,7 +18,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -73,16 +79,61 @@ class LineReader {
   bool overflow_ = false;
 };
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+// One line to standard error without ever waiting on it, control characters escaped.
+void say(std::string text) {
+  std::string line;
+  for (const unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      static const char* hex = "0123456789abcdef";
+      line += "\\x";
+      line += hex[c >> 4];
+      line += hex[c & 15];
+    } else {
+      line += static_cast<char>(c);
+    }
   }
-  return true;
+  line += '\n';
+  pollfd pfd{STDERR_FILENO, POLLOUT, 0};
+  if (::poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLOUT)) (void)!::write(STDERR_FILENO, line.data(), line.size());
 }
+
+// The duty lines to the panel: the newest value waits until the link can take a line
+// whole, so a panel that stops reading never blocks the loop.
+class DutyLink {
+ public:
+  explicit DutyLink(int fd) : fd_(fd) {}
+
+  void set(int duty) { pending_ = "#BL=" + std::to_string(duty) + "\n"; }
+
+  void send() {
+    if (pending_.empty() || lost_) return;
+    pollfd pfd{fd_, POLLOUT, 0};
+    const int ready = ::poll(&pfd, 1, 0);
+    if (ready == 0) return;
+    if (ready < 0 || (pfd.revents & (POLLERR | POLLNVAL))) return lose(ready < 0 ? errno : EPIPE);
+    if (!(pfd.revents & POLLOUT)) return lose(EPIPE);   // hung up
+    // A pipe or terminal with room takes a line this short whole.
+    const ssize_t n = ::write(fd_, pending_.data(), pending_.size());
+    if (n == static_cast<ssize_t>(pending_.size())) {
+      pending_.clear();
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      return;
+    } else {
+      lose(n < 0 ? errno : EIO);
+    }
+  }
+
+ private:
+  void lose(int code) {
+    lost_ = true;
+    say("ostra-serial-host: panel link lost (" + std::string(std::strerror(code)) +
+        "); the instrument keeps running without sending the backlight");
+  }
+
+  int fd_;
+  std::string pending_;
+  bool lost_ = false;
+};
 
 }  // namespace
 
@@ -103,26 +154,37 @@ int main(int argc, char** argv) {
   cli.add_option("--config-dir", config_dir, "folder of the unit configuration file (default: beside the program)");
   CLI11_PARSE(cli, argc, argv);
 
-  int in_fd = STDIN_FILENO, out_fd = STDOUT_FILENO;
+  // A panel that hangs up is reported, not a signal that ends the host.
+  ::signal(SIGPIPE, SIG_IGN);
+  // The duty lines keep standard output for themselves; whatever else would print there
+  // (the instrument's console) goes to standard error.
+  int in_fd = STDIN_FILENO, out_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (out_fd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    say(std::string("cannot set up standard output: ") + std::strerror(errno));
+    return 1;
+  }
   if (device) {
     const speed_t speed = baud_constant(baud);
     if (speed == 0) {
-      std::cerr << "unsupported --baud " << baud << "\n";
+      say("unsupported --baud " + std::to_string(baud));
       return 2;
     }
     in_fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (in_fd < 0) {
-      std::cerr << "cannot open " << *device << ": " << std::strerror(errno) << "\n";
+      say("cannot open " + *device + ": " + std::strerror(errno));
       return 1;
     }
     std::string err;
     // A recorded token file is read as it is; only a terminal has a line to set up.
     if (isatty(in_fd) && !configure_serial(in_fd, speed, err)) {
-      std::cerr << "cannot set up " << *device << ": " << err << "\n";
+      say("cannot set up " + *device + ": " + err);
       return 1;
     }
     // A token file or pipe cannot take the duty back; it goes to standard output then.
-    if (isatty(in_fd)) out_fd = in_fd;
+    if (isatty(in_fd)) {
+      ::close(out_fd);
+      out_fd = in_fd;
+    }
   }
 
   ostra_set_feedback_port(feedback_port);
@@ -135,6 +197,7 @@ int main(int argc, char** argv) {
   }
 
   LineReader lines;
+  DutyLink duty(out_fd);
   int last_pwm = -1;
   bool input_open = true;
   auto ended = std::chrono::steady_clock::time_point{};
@@ -147,8 +210,9 @@ int main(int argc, char** argv) {
     const int pwm = ostra_backlight_pwm(app);
     if (pwm >= 0 && pwm != last_pwm) {
       last_pwm = pwm;
-      if (!write_all(out_fd, "#BL=" + std::to_string(pwm) + "\n") && input_open) close_input();
+      duty.set(pwm);
     }
+    duty.send();
   };
   report_duty();
   int status = 0;

@@ -5,6 +5,7 @@
 #include "../support/render.hpp"
 #include "navmap_support.hpp"
 #include "portrait/navmap/nav_map.hpp"
+#include "portrait/navmap/region.hpp"
 #include "support/golden.hpp"
 
 using namespace pelion;
@@ -15,7 +16,7 @@ const Waypoints& real_region() {
   static const Waypoints region = [] {
     test::CaptureStdout quiet;
     return filter_waypoints_to_region(
-        load_waypoints(test::NAVDATA_DIR / "airports-gb.csv", test::NAVDATA_DIR / "navaids.csv"), REGION_LAT,
+        load_waypoints(test::FIXTURE_DIR / "airports.csv", test::FIXTURE_DIR / "navaids.csv"), REGION_LAT,
         REGION_LON);
   }();
   return region;
@@ -29,8 +30,11 @@ plat::Image map_layers(bool arc, double range_nm) {
   const Route route = {{53.2, -0.6, "LIN"}, {53.45, -0.95, "GAM"}, {53.36, -2.27, "EGCC"}, {53.6, -2.9, "POL"}};
   plat::Image img(WIDTH, HEIGHT);
   img.fill(BG);
+  MapKeepOut keep;   // the route's labels come first
+  keep.labels = route_label_boxes(g.rose_rect, g.roseradius, heading, lat, lon, range_nm, route,
+                                  test::fonts().font_small, L.screen_rect);
   draw_nav_map(img, g.rose_rect, g.roseradius, heading, lat, lon, range_nm, real_region(), font_nav_map(),
-               L.screen_rect, true, true, true);
+               L.screen_rect, true, true, true, keep);
   draw_fms_route(img, g.rose_rect, g.roseradius, heading, lat, lon, range_nm, route, 1, test::fonts().font_small,
                  L.screen_rect);
   draw_range_labels(img, g.rose_rect, 236, range_nm, L.screen_rect);
@@ -42,4 +46,34 @@ plat::Image map_layers(bool arc, double range_nm) {
 TEST(MapGolden, RealRegionInBothPresentations) {
   golden::expect_matches(map_layers(false, 40), "portrait_map_rose");
   golden::expect_matches(map_layers(true, 160), "portrait_map_arc");
+}
+
+// Following the aircraft near San Francisco: the whole excerpt loaded into the grid on the
+// follower's thread, the region cut there around the aircraft and handed over whole.
+TEST(MapGolden, FollowModeNearSanFrancisco) {
+  RegionFollower follower(300, [] {
+    test::CaptureStdout quiet;
+    return WorldNavData::load(test::FIXTURE_DIR / "airports.csv", test::FIXTURE_DIR / "navaids.csv");
+  });
+  const double lat = 37.55, lon = -122.2, heading = 300;
+  follower.wait_idle();
+  follower.poll(lat, lon);
+  follower.wait_idle();
+  const auto region = follower.poll(lat, lon);
+  ASSERT_TRUE(region);
+  EXPECT_EQ(region->bounds, (RegionBounds{lat, lon, 300}));
+  const Layout L = make_layout();
+  const HsiGeometry g = hsi_geometry(L.hsi_rect, false);
+  const Route route = {{37.62, -122.37, "KSFO"}, {37.72, -122.22, "OAK"}, {38.05, -122.0, "CCR"}};
+  plat::Image img(WIDTH, HEIGHT);
+  img.fill(BG);
+  MapKeepOut keep;
+  keep.labels = route_label_boxes(g.rose_rect, g.roseradius, heading, lat, lon, 40, route, test::fonts().font_small,
+                                  L.screen_rect);
+  draw_nav_map(img, g.rose_rect, g.roseradius, heading, lat, lon, 40, region->waypoints, font_nav_map(),
+               L.screen_rect, true, true, true, keep);
+  draw_fms_route(img, g.rose_rect, g.roseradius, heading, lat, lon, 40, route, 1, test::fonts().font_small,
+                 L.screen_rect);
+  draw_range_labels(img, g.rose_rect, 236, 40, L.screen_rect);
+  golden::expect_matches(img, "portrait_map_follow_sf");
 }

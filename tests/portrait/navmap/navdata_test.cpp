@@ -140,21 +140,38 @@ TEST(NavData, AnAbsurdlyLargeFileIsRefused) {
             "airports.");
 }
 
+// The committed excerpt of the real files: their quoting, odd rows and the region cut.
 TEST(NavData, RealFilesAndTheRegion) {
   CaptureStdout out;
-  const Waypoints all = load_waypoints(NAVDATA_DIR / "airports-gb.csv", NAVDATA_DIR / "navaids.csv");
-  // Counts worked out independently from the published files.
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 63",
-                                                   "[NavData] Total waypoints loaded: 10462"}));
-  ASSERT_EQ(all.size(), 10462u);
+  const Waypoints all = load_waypoints(FIXTURE_DIR / "airports.csv", FIXTURE_DIR / "navaids.csv");
+  // Counts worked out independently from the excerpt.
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 64",
+                                                   "[NavData] Total waypoints loaded: 369"}));
+  ASSERT_EQ(all.size(), 369u);
   EXPECT_EQ(all.front(), (Waypoint{"AIRPORT", "EFHK", 60.318363, 24.963341}));
-  EXPECT_EQ(all[63], (Waypoint{"NDB", "1A", 52.55889892578125, -55.78219985961914}));
-  EXPECT_EQ(all.back().name, "ZZZ");
+  EXPECT_EQ(all[63], (Waypoint{"AIRPORT", "KSFO", 37.619806, -122.374821}));
+  EXPECT_EQ(all[64], (Waypoint{"NDB", "1A", 52.55889892578125, -55.78219985961914}));
+  EXPECT_EQ(all.back().name, "ZL");
 
   const Waypoints region = filter_waypoints_to_region(all, REGION_LAT, REGION_LON);
   EXPECT_EQ(region.size(), 293u);
   EXPECT_EQ(region.front().name, "EGAA");
   for (const Waypoint& w : region) EXPECT_LE(haversine_nm(REGION_LAT, REGION_LON, w.lat, w.lon), 300.0);
+  EXPECT_EQ(filter_waypoints_to_region(all, 37.6, -122.4).size(), 64u);
+}
+
+// The complete files as published, where this machine has them.
+TEST(NavData, CompleteRealFiles) {
+  SKIP_WITHOUT_FULL_NAVDATA();
+  CaptureStdout out;
+  const Waypoints all = load_waypoints(NAVDATA_DIR / "airports-gb.csv", NAVDATA_DIR / "navaids.csv");
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 63",
+                                                   "[NavData] Total waypoints loaded: 10462"}));
+  ASSERT_EQ(all.size(), 10462u);
+  EXPECT_EQ(all[63], (Waypoint{"NDB", "1A", 52.55889892578125, -55.78219985961914}));
+  EXPECT_EQ(all.back().name, "ZZZ");
+  // The excerpt holds every row of the default region.
+  EXPECT_EQ(filter_waypoints_to_region(all, REGION_LAT, REGION_LON).size(), 293u);
 }
 
 TEST(NavData, RegionKeepsAPointExactlyAtTheRadius) {

@@ -15,8 +15,19 @@ namespace pelion::test {
 
 namespace fs = std::filesystem;
 
-// The real OurAirports files shared by the project's tests.
+// The complete real OurAirports files kept beside the repository on the project's own
+// machines; tests that need them skip in other clones.
 inline const fs::path NAVDATA_DIR = fs::path(TEST_SOURCE_DIR "/../../shared/navdata");
+// A small excerpt of the real files, committed with the tests.
+inline const fs::path FIXTURE_DIR = fs::path(TEST_SOURCE_DIR "/fixtures/navdata");
+
+inline bool full_navdata_present() {
+  std::error_code ec;
+  return fs::is_regular_file(NAVDATA_DIR / "navaids.csv", ec) && fs::is_regular_file(NAVDATA_DIR / "airports-gb.csv", ec);
+}
+#define SKIP_WITHOUT_FULL_NAVDATA()                                                                  \
+  if (!::pelion::test::full_navdata_present())                                                       \
+  GTEST_SKIP() << "the complete OurAirports files are not in " << ::pelion::test::NAVDATA_DIR.string()
 
 // A folder for this process and test case, removed at the end (CTest runs cases side by side).
 class TempDir {

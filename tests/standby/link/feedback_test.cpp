@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/udp.hpp"
+#include "support/console_capture.hpp"
 
 #if defined(__unix__)
 #include <netinet/in.h>
@@ -91,7 +92,7 @@ TEST(Report, SendsUtf8LineAndLogsIt) {
   const std::string line = "unit=A monitor=\xc3\x89" "cran 800x600";
   testing::internal::CaptureStdout();
   const bool ok = send_report(line);
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   EXPECT_TRUE(ok);
   EXPECT_EQ(out, "[Ostra] -> 127.0.0.1:49006  " + line + "\n");
   if (fd < 0) GTEST_SKIP() << "port 49006 is in use; delivery not checked";

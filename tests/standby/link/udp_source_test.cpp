@@ -10,6 +10,7 @@
 
 #include "platform/console.hpp"
 #include "platform/udp.hpp"
+#include "support/console_capture.hpp"
 
 namespace ostra {
 namespace {
@@ -171,8 +172,7 @@ TEST(UdpSourceMerge, CommandWordsPerFrameAreBounded) {
   testing::internal::CaptureStdout();
   src.merge(_parse(Value{{"cmd", words}}.dump()));
   src.merge(_parse("CMD=encoderleft;IAS=90"));
-  plat::console_flush();
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   const Value got = src.take();
   ASSERT_EQ(got["_cmds"].size(), MAX_CMDS_PER_TAKE);
   EXPECT_EQ(got["ias"], 90.0);   // fields still arrive
@@ -251,8 +251,7 @@ TEST(UdpSourceLoopback, OverlongDatagramIsDroppedWhole) {
     return all.contains("pitch");
   });
   src.stop();
-  plat::console_flush();
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   ASSERT_TRUE(seen);
   EXPECT_EQ(all, obj({{"pitch", 3.0}}));
   EXPECT_EQ(out, "[Ostra] UDP: datagram of " + std::to_string(cut.size()) + " bytes dropped (longer than 4096)\n");
@@ -268,7 +267,7 @@ TEST(UdpSourceLoopback, BindFailureIsReportedAndEndsTheThread) {
     UDPSource src(ip, port);
     EXPECT_FALSE(src.start());
     const bool ended = wait_for([&] { return !src.listening(); });
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = test_support::captured_console();
     EXPECT_TRUE(ended);
     EXPECT_EQ(out.rfind("[Ostra] UDP bind failed: ", 0), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;

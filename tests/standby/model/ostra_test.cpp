@@ -7,8 +7,10 @@
 #include <iterator>
 #include <limits>
 
+#include "platform/console.hpp"
 #include "standby/layout/layout.hpp"
 #include "support/model_fixture.hpp"
+#include "support/console_capture.hpp"
 
 namespace ostra {
 namespace {
@@ -289,7 +291,7 @@ TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
     write_file(config_file(), text);
     ::testing::internal::CaptureStdout();
     make_model();
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = test_support::captured_console();
     EXPECT_EQ(m().page, "HSI");
     EXPECT_EQ(out.find("[Ostra] config file ignored: ") == 0, reported) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), reported ? 1 : 0);
@@ -304,16 +306,19 @@ TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
   EXPECT_EQ(m().page, "HSI");
 }
 
-// A temporary file left by a crash between writing and renaming is replaced by the next
-// save, so at most one is ever left.
-TEST_F(ModelTest, SaveUsesOneFixedTemporaryName) {
-  auto tmp = config_file();
-  tmp += ".tmp";
-  write_file(tmp, "left by a crash");
+// The save never writes through a link planted where a temporary might go, and leaves
+// nothing beside the file.
+TEST_F(ModelTest, SaveNeverWritesThroughAPlantedLink) {
+  const auto victim = dir_ / "victim";
+  write_file(victim, "untouched");
+  for (const char* name : {"VantrelOstra_A.json.tmp", ".VantrelOstra_A.json.tmp"})
+    std::filesystem::create_symlink(victim, dir_ / name);
   m().brg1 = "GPS1";
   ASSERT_TRUE(m()._save_config());
-  EXPECT_FALSE(std::filesystem::exists(tmp));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  EXPECT_EQ(read_file(victim), "untouched");
+  EXPECT_NE(read_file(config_file()).find("GPS1"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(config_file())));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 4);
 }
 
 TEST_F(ModelTest, FailedSaveSaysSoAndKeepsValues) {
@@ -322,7 +327,7 @@ TEST_F(ModelTest, FailedSaveSaysSoAndKeepsValues) {
   m().brg1 = "GPS1";
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(m()._save_config());
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = test_support::captured_console();
   EXPECT_EQ(out.rfind("[Ostra] config save failed: ", 0), 0u) << out;
   EXPECT_EQ(m().brg1, "GPS1");
   std::filesystem::remove(dir_);
