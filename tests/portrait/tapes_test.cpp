@@ -4,6 +4,7 @@
 #include "portrait/attitude/alt_tape.hpp"
 #include "portrait/attitude/ias_tape.hpp"
 #include "portrait/attitude/minimums.hpp"
+#include "portrait/attitude/value_boxes.hpp"
 #include "support/render.hpp"
 
 using namespace pelion;
