@@ -100,7 +100,7 @@ TEST(Drums, AirspeedAtEveryCarryAndLimit) {
   };
   const Case cases[] = {
       {0, 0, 0, 0, false},         {-0.3, 0, 0, 0, false},   // a hair under zero at rest
-      {-5, 0, 0, 0, true},         {9.95, 0, 0, 9.95, false}, {99.5, 0.5, 9.5, 9.5, false},
+      {-5, 0, 0, 0, true},         {9.95, 0, 0.95, 9.95, false}, {99.5, 0.5, 9.5, 9.5, false},
       {100, 1, 0, 0, false},       {199.995, 1.995, 9.995, 9.995, false},
       {999, 9, 9, 9, false},       {999.4, 9, 9, 9, true},    {1000, 9, 9, 9, true},
       {5000, 9, 9, 9, true},
