@@ -3,6 +3,8 @@
 // prefixes, so "--port 050131" would be octal and "--port 0x10" sixteen.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 namespace plat {
@@ -25,6 +27,22 @@ inline CLI::Validator decimal_integer() {
         return {};
       },
       "", "DECIMAL");
+}
+
+// A real number that is finite: "nan", "inf" and 1e999 are wrong-type errors, as no
+// setting can use them and a clamp lets NaN through.
+inline CLI::Validator finite_number() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        double v = 0;
+        const char* end = s.data() + s.size();
+        const char* begin = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
+        const auto r = std::from_chars(begin, end, v);
+        if (s.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+          return "'" + s + "' is not a finite number";
+        return {};
+      },
+      "", "NUMBER");
 }
 
 }  // namespace plat

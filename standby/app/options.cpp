@@ -78,7 +78,8 @@ ParseResult parse_options(int argc, const char* const* argv) {
   app.add_flag("--list-monitors", o.list_monitors, "print every attached display with its hardware ID and exit");
   app.add_option("--border-trim", o.border_trim,
                  fmt("fraction of the black border to reclaim, 0..1 (default %.2f)", 0.77))
-      ->type_name("F");
+      ->type_name("F")
+      ->transform(plat::finite_number());
   app.add_flag("--stretch", o.stretch,
                "reclaim the border by stretching the pixels instead of widening the layout");
   app.add_option("--config-dir", o.config_dir,

@@ -204,11 +204,8 @@ void OstraApp::serve_monitors() {
   }
   // A host's loop must not stand still for a picker; a pending move is quick.
   if (!model_->pending_monitor) return;
-  const MonitorRecord m = *model_->pending_monitor;
-  model_->pending_monitor.reset();
   PanelWindow pw{*window_, win_.kind, *canvas_};
-  move_to_monitor(m, pw, *model_);
-  send_report(monitor_report(m));
+  serve_pending_move(*model_, pw, plat::enum_monitors);
 }
 
 // --- Tick mode --------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/console.hpp"
 #include "platform/monitors/match.hpp"
 #include "platform/monitors/monitors.hpp"
@@ -131,13 +133,40 @@ void move_to_monitor(const MonitorRecord& target, PanelWindow& pw, Ostra& model)
   pw.canvas = plat::Image(OSTRA_W, OSTRA_H);
 }
 
-void serve_monitor_requests(Ostra& model, PanelWindow& pw, const CommandSource& commands, const MonitorList& list) {
-  if (model.pending_monitor) {
-    const MonitorRecord m = *model.pending_monitor;
-    model.pending_monitor.reset();
-    move_to_monitor(m, pw, model);
-    send_report(monitor_report(m));
+std::optional<MonitorRecord> place_on_attached(const MonitorRecord& request,
+                                               const std::vector<MonitorRecord>& attached) {
+  const MonitorRecord r = plat::within_limits(request);
+  for (const MonitorRecord& raw : attached) {
+    const MonitorRecord a = plat::within_limits(raw);
+    if (r.x < a.x || r.y < a.y || r.x >= a.x + a.w || r.y >= a.y + a.h) continue;
+    MonitorRecord out = r;
+    out.w = std::min(r.w, a.w);
+    out.h = std::min(r.h, a.h);
+    out.x = std::min(r.x, a.x + a.w - out.w);
+    out.y = std::min(r.y, a.y + a.h - out.h);
+    return out;
   }
+  return std::nullopt;
+}
+
+void serve_pending_move(Ostra& model, PanelWindow& pw, const MonitorList& list) {
+  if (!model.pending_monitor) return;
+  const MonitorRecord request = *model.pending_monitor;
+  model.pending_monitor.reset();
+  if (auto m = place_on_attached(request, list ? list() : std::vector<MonitorRecord>{})) {
+    move_to_monitor(*m, pw, model);
+    send_report(monitor_report(*m));
+    return;
+  }
+  // Requests come by datagram: a flood of them gives a few lines and then a count.
+  static plat::LineLimiter refused("[Ostra] ", "move requests refused");
+  refused.post("[Ostra] move request refused: " + std::to_string(request.x) + "," + std::to_string(request.y) +
+               " (" + std::to_string(request.w) + "x" + std::to_string(request.h) +
+               ") lies on no attached monitor");
+}
+
+void serve_monitor_requests(Ostra& model, PanelWindow& pw, const CommandSource& commands, const MonitorList& list) {
+  serve_pending_move(model, pw, list);
   if (!model.mouse_select) return;
   model.mouse_select = false;
   SDL_Window* win = pw.window.sdl();

@@ -60,6 +60,16 @@ void move_to_monitor(const MonitorRecord& m, PanelWindow& pw, Ostra& model);
 
 using MonitorList = std::function<std::vector<MonitorRecord>()>;
 
+// Where a requested move may go: onto the attached monitor that holds the request's
+// top-left corner, the window no larger than that monitor and wholly on it. Nothing when
+// no attached monitor holds it.
+std::optional<MonitorRecord> place_on_attached(const MonitorRecord& request,
+                                               const std::vector<MonitorRecord>& attached);
+
+// A move requested by datagram: made when it lands on an attached monitor, else refused
+// with one line.
+void serve_pending_move(Ostra& model, PanelWindow& pw, const MonitorList& list);
+
 // Once a frame, after the model's update: a pending monitor move, then a pick requested
 // from the setup page among the listed monitors (the picker takes knob words from
 // `commands`). A cancelled pick puts the window back where it was.

@@ -78,6 +78,8 @@ std::string rose_label(int d) {
 
 std::string deg_text(double deg, bool zero_as_360) {
   int v = to_int_clamped(round_even(deg));
+  // An angle from outside may lie beyond a turn (367, -20): shown as the bearing it is.
+  if (v < 0 || v > 360) v = ((v % 360) + 360) % 360;
   if (zero_as_360 && v == 0) v = 360;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%03d\u00B0", v);

@@ -54,8 +54,10 @@ std::string fmt1(double v) {
 std::string fmt_angle1(double a) { return fmt1(wrap360(std::round(a * 10.0) / 10.0)); }
 
 std::string fmt_deg(double v) {
+  int d = int_part(v);
+  if (d < 0 || d > 360) d = ((d % 360) + 360) % 360;   // 367 from outside reads 007
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%03d\u00B0", int_part(v));
+  std::snprintf(buf, sizeof buf, "%03d\u00B0", d);
   return buf;
 }
 

@@ -105,3 +105,25 @@ TEST(Console, PostNeverWaitsForAStalledReader) {
 
 }  // namespace
 }  // namespace plat
+
+namespace plat {
+namespace {
+
+// Text from outside reaches a console only as visible escapes: no cursor moves, colours,
+// extra lines or bytes a terminal would take for C1 controls.
+TEST(Console, ControlCharactersAndBrokenUtf8AreEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"moved to \x1b[2J\x1b]0;x\x07", "moved to \\x1b[2J\\x1b]0;x\\x07"},
+      {"line\n#BL=0\r", "line\\x0a#BL=0\\x0d"},
+      {"tab\tdel\x7f", "tab\\x09del\\x7f"},
+      {"\xc2\x9b" "31m", "\\u009b31m"},                 // C1 CSI as UTF-8
+      {"\x9b" "31m \xff \xc0\xaf", "\\x9b31m \\xff \\xc0\\xaf"},   // not UTF-8 at all, overlong
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},               // a surrogate
+      {"\xc3\x89" "cran \xe2\x9c\x88 \xf0\x9f\x9b\xab", "\xc3\x89" "cran \xe2\x9c\x88 \xf0\x9f\x9b\xab"},
+      {"cut \xe2\x9c", "cut \\xe2\\x9c"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(escape_controls(in), out) << out;
+}
+
+}  // namespace
+}  // namespace plat

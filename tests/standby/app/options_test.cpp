@@ -38,7 +38,8 @@ TEST(Options, ValuesAndAliases) {
 
 TEST(Options, HelpAndWrongTypes) {
   EXPECT_EQ(parse({"--help"}).exit_code, 0);
-  for (auto bad : {std::vector<const char*>{"--port", "abc"}, {"--border-trim", "wide"}, {"--port"}, {"--bogus"}}) {
+  for (auto bad : {std::vector<const char*>{"--port", "abc"}, {"--border-trim", "wide"}, {"--border-trim", "nan"},
+                   {"--border-trim", "-inf"}, {"--border-trim", "1e999"}, {"--port"}, {"--bogus"}}) {
     EXPECT_EQ(parse(bad).exit_code, 2) << bad[0];
   }
 }

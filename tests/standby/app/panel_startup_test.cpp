@@ -2,6 +2,7 @@
 // save, and moves of the window by a pending monitor or the picker.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 
@@ -97,7 +98,7 @@ TEST_F(PanelMoves, PendingMonitorMovesWindowLayoutAndCanvas) {
   PanelWindow pw{*window_, plat::WindowKind::Borderless, canvas_};
   m().pending_monitor = target_;
   ::testing::internal::CaptureStdout();
-  serve_monitor_requests(m(), pw, {}, [] { return std::vector<MonitorRecord>{}; });
+  serve_monitor_requests(m(), pw, {}, [this] { return std::vector<MonitorRecord>{target_}; });
   const std::string out = test_support::captured_console();
   EXPECT_FALSE(m().pending_monitor);
   EXPECT_EQ(PANEL_W, 800);
@@ -108,28 +109,51 @@ TEST_F(PanelMoves, PendingMonitorMovesWindowLayoutAndCanvas) {
   EXPECT_NE(out.find("MONITOR=DISPLAY2 800x600;"), std::string::npos) << out;
 }
 
-// A move can be asked for by datagram: a record with impossible geometry is held to what a
-// desktop can hold before the window, layout and canvas are sized from it.
-TEST_F(PanelMoves, RequestedGeometryIsHeldToLimits) {
-  PanelWindow pw{*window_, plat::WindowKind::Borderless, canvas_};
-  MonitorRecord wild;
-  wild.adapter = "X";
-  wild.x = 2000000000;
-  wild.y = -2000000000;
-  wild.w = 0;
-  wild.h = -7;
-  m().pending_monitor = wild;
-  ::testing::internal::CaptureStdout();
-  serve_monitor_requests(m(), pw, {}, {});
-  const std::string out = test_support::captured_console();
-  EXPECT_NE(out.find("moved to X at 32767,-32767 (1x1)"), std::string::npos) << out;
-  EXPECT_EQ(PANEL_W, MIN_W);
-  EXPECT_EQ(canvas_.width(), OSTRA_W);
-
-  wild.w = wild.h = 1 << 30;
-  const MonitorRecord held = plat::within_limits(wild);
-  EXPECT_EQ(held.w, plat::MAX_DISPLAY_SIDE);
-  EXPECT_EQ(held.h, plat::MAX_DISPLAY_SIDE);
+// A move can be asked for by datagram: it lands wholly on an attached monitor, no larger
+// than that monitor, or is refused with one line and the window stays as it was.
+TEST_F(PanelMoves, RequestedMoveLandsOnAnAttachedMonitorOrIsRefused) {
+  MonitorRecord left;
+  left.adapter = "LEFT";
+  left.w = 1920;
+  left.h = 1080;
+  const std::vector<MonitorRecord> attached = {left, target_};
+  struct Case {
+    const char* name;
+    int x, y, w, h;
+    std::optional<std::array<int, 4>> placed;   // x, y, w, h; nothing: refused
+  };
+  const Case cases[] = {
+      {"wild geometry", 2000000000, -2000000000, 0, -7, std::nullopt},
+      {"beside every monitor", 2720, 0, 480, 320, std::nullopt},
+      {"huge window on a small panel", 1920, 0, 8192, 8192, std::array{1920, 0, 800, 600}},
+      {"fits", 100, 100, 480, 320, std::array{100, 100, 480, 320}},
+      {"hangs over the edge", 1900, 1000, 480, 320, std::array{1440, 760, 480, 320}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_panel_size(480, 320);
+    PanelWindow pw{*window_, plat::WindowKind::Borderless, canvas_};
+    MonitorRecord req;
+    req.adapter = "REQ";
+    req.x = c.x, req.y = c.y, req.w = c.w, req.h = c.h;
+    m().pending_monitor = req;
+    ::testing::internal::CaptureStdout();
+    serve_monitor_requests(m(), pw, {}, [&] { return attached; });
+    const std::string out = test_support::captured_console();
+    EXPECT_FALSE(m().pending_monitor);
+    if (!c.placed) {
+      EXPECT_EQ(out.rfind("[Ostra] move request refused: ", 0), 0u) << out;
+      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+      EXPECT_EQ(PANEL_W, 480);
+      continue;
+    }
+    const auto [x, y, w, h] = *c.placed;
+    EXPECT_NE(out.find("[Ostra] moved to REQ at " + std::to_string(x) + "," + std::to_string(y) + " (" +
+                       std::to_string(w) + "x" + std::to_string(h) + ")"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(window_size(), std::make_pair(w, h));
+  }
 }
 
 TEST_F(PanelMoves, PickerChoiceIsMovedToAndSaved) {

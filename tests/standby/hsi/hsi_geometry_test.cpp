@@ -113,6 +113,10 @@ TEST(HsiTexts, ReadoutsRoundHalvesToEven) {
       {deg_text(359.6, true), "360\u00B0"},
       {deg_text(7.5, true), "008\u00B0"},
       {deg_text(6.5, true), "006\u00B0"},
+      {deg_text(367, false), "007\u00B0"},   // angles beyond a turn read as the bearing they are
+      {deg_text(-20, false), "340\u00B0"},
+      {deg_text(720, true), "360\u00B0"},
+      {deg_text(1e30, false), "127\u00B0"},   // held to the int range first, still a bearing
       {gs_text(110.5), "110"},
       {gs_text(111.5), "112"},
       {gs_text(-0.4), "0"},

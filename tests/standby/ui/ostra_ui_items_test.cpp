@@ -74,6 +74,7 @@ TEST_F(OstraUIItems, ValueTexts) {
   const Row rows[] = {
       {"hdg", std::nullopt, "---\u00B0"}, {"hdg", 5.9, "005\u00B0"},
       {"hdg", 124.4, "124\u00B0"},        {"hdg", 359.99, "359\u00B0"},
+      {"hdg", 367.0, "007\u00B0"},        {"hdg", -20.0, "340\u00B0"},   // from outside, beyond a turn
       {"alt", std::nullopt, "-----"},     {"alt", 2500.0, "2500'"},
       {"alt", -1000.0, "-1000'"},         {"alt", 1234.9, "1234'"},
       {"crs", 0.0, "000\u00B0"},          {"crs", 87.6, "087\u00B0"},
