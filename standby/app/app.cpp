@@ -43,7 +43,7 @@ namespace {
 
 void apply_start_settings(const Options& o) {
   FEEDBACK_PORT = o.feedback_port;
-  UNIT_ID = unit_from_option(o.unit);
+  UNIT_ID = unit_from_option(o.unit).value_or("A");
   BORDER_TRIM = std::clamp(o.border_trim, 0.0, 1.0);
   if (o.stretch) FILL_MODE = "stretch";
 }

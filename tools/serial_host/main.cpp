@@ -148,11 +148,22 @@ int main(int argc, char** argv) {
   cli.add_option("--baud", baud, "serial speed: 9600, 19200, 38400, 57600 or 115200 (default 115200)");
   cli.add_flag("--windowed", windowed, "ordinary window instead of borderless on the panel");
   cli.add_flag("--no-udp", no_udp, "do not listen for the bridge's datagrams");
-  cli.add_option("--port", port, "UDP port to listen on (default 49052)")->check(CLI::Range(1, 65535));
+  cli.add_option("--port", port, "UDP port to listen on (default 49052)")
+      ->check(CLI::Range(1, 65535));
   cli.add_option("--feedback-port", feedback_port, "UDP port to send changes back on (default 49053)")
       ->check(CLI::Range(1, 65535));
   cli.add_option("--config-dir", config_dir, "folder of the unit configuration file (default: beside the program)");
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help() << std::flush;
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    // As the instruments: the usage line and status 2.
+    std::cerr << "usage: ostra-serial-host [options]  (see --help)\n"
+              << "ostra-serial-host: error: " << e.what() << std::endl;
+    return 2;
+  }
 
   // A panel that hangs up is reported, not a signal that ends the host.
   ::signal(SIGPIPE, SIG_IGN);
