@@ -55,3 +55,6 @@ foreach(font IN LISTS WINDOWS_FALLBACK_FONTS)
     message(WARNING "${font} not found (Debian's fonts-liberation and fonts-liberation2)")
   endif()
 endforeach()
+
+# M_PI and friends: strict C++20 on mingw-w64 hides them unless asked for.
+add_compile_definitions(_USE_MATH_DEFINES)
