@@ -41,7 +41,7 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
   const int rule = static_cast<int>(rect.h * VSI_RULE_H);
   canvas.line({double(left), double(cy - rule / 2)}, {double(left), double(cy + rule / 2)}, BLACK, 1);
   const bool shown = std::fabs(vsi) >= VSI_MIN_SHOWN;
-  if (air_valid && shown)
+  if (air_ok("vsi") && shown)
     canvas.fill_rect(rows_rect(left + S(VSI_BAR_X), S(VSI_BAR_W), vsi_row(0, cy), vsi_row(vsi, cy)), MAGENTA);
   std::vector<std::pair<plat::PointF, plat::PointF>> ticks;   // one stroke; labels sit clear
   for (const VsiTick& t : vsi_ticks()) {
@@ -53,7 +53,7 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
                plat::Anchor::MidRight);
   }
   canvas.segments(ticks, WHITE, thin());
-  if (vs_ref) {
+  if (vs_ref && !invalid("vs_ref")) {
     const double y = vsi_row(*vs_ref, cy);
     const std::array<plat::PointF, 3> ref{{{double(right - S(6)), y}, {double(right), y - S(4)}, {double(right), y + S(4)}}};
     canvas.polygon(ref, CYAN);
@@ -63,7 +63,7 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
 // Drawn after the selected altitude box, which covers the top of the scale: in a climb
 // of more than about 1,000 fpm the pointer would otherwise be hidden under it.
 void Ostra::_draw_vsi_pointer(plat::Image& canvas) {
-  if (!air_valid) return;
+  if (!air_ok("vsi")) return;
   const plat::Rect rect = vsi_rect();
   const int cy = rect.centery();
   const double y = std::fabs(vsi) >= VSI_MIN_SHOWN ? vsi_row(vsi, cy) : cy;
