@@ -154,6 +154,16 @@ Console& console() {
 
 }  // namespace
 
+bool is_utf8(std::string_view text) {
+  for (size_t p = 0; p < text.size();) {
+    char32_t cp = 0;
+    const size_t n = utf8_sequence(text, p, cp);
+    if (n == 0) return false;
+    p += n;
+  }
+  return true;
+}
+
 std::string escape_controls(std::string_view text) {
   static const char* hex = "0123456789abcdef";
   std::string out;

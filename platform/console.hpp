@@ -14,6 +14,9 @@ namespace plat {
 // cursor, recolour the terminal or start a line of its own on a console or a pipe.
 std::string escape_controls(std::string_view text);
 
+// Whether the text is well-formed UTF-8 (no overlongs, surrogates or bytes past U+10FFFF).
+bool is_utf8(std::string_view text);
+
 // Queues one line for standard output and returns at once; control characters are
 // escaped as above; a writer thread of its own
 // prints the queued lines in order. When standard output is not being read (a pipe

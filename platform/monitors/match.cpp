@@ -48,22 +48,34 @@ std::optional<MonitorRecord> by_adapter(const std::vector<MonitorRecord>& monito
   return std::nullopt;
 }
 
-std::optional<MonitorRecord> by_text(const std::vector<MonitorRecord>& monitors, std::string_view id) {
-  std::string key = lower(id);
+bool text_matches(const MonitorRecord& m, const std::string& key) {
+  const std::string joined = lower(m.serial + "|" + m.edid_name + "|" + m.instance + "|" + m.device_id + "|" +
+                                   m.device_string + "|" + m.hw_id + "|" + m.make + " " + m.model);
+  return !key.empty() && joined.find(key) != std::string::npos;
+}
+
+std::optional<MonitorMatch> by_text(const std::vector<MonitorRecord>& monitors, std::string_view id) {
+  std::string key = lower(trim(id));
   long long wanted = 1;
+  bool counted = false;
   if (const auto hash = key.rfind('#'); hash != std::string::npos) {
     if (const auto n = read_count(std::string_view(key).substr(hash + 1))) {
       key.resize(hash);
+      key = std::string(trim(key));
       wanted = std::max(1LL, *n);
+      counted = true;
     }
   }
   long long count = 0;
   for (const auto& m : monitors) {
-    if (!m.instance.empty() && lower(m.instance) == key) return m;
-    if (key.empty()) continue;
-    const std::string joined =
-        lower(m.serial + "|" + m.edid_name + "|" + m.instance + "|" + m.device_id + "|" + m.device_string + "|" + m.hw_id);
-    if (joined.find(key) != std::string::npos && ++count == wanted) return m;
+    if (!m.instance.empty() && lower(m.instance) == key) return MonitorMatch{m, MatchRule::Text};
+    if (text_matches(m, key) && ++count == wanted) return MonitorMatch{m, MatchRule::Text};
+  }
+  // "#4" and "SERIAL#4" as the listing numbers its monitors.
+  if (counted && wanted <= static_cast<long long>(monitors.size())) {
+    const MonitorRecord& m = monitors[static_cast<size_t>(wanted - 1)];
+    if (key.empty()) return MonitorMatch{m, MatchRule::Place};
+    if (text_matches(m, key)) return MonitorMatch{m, MatchRule::Text};
   }
   return std::nullopt;
 }
@@ -77,16 +89,25 @@ std::optional<MonitorRecord> by_size(const std::vector<MonitorRecord>& monitors,
 
 }  // namespace
 
+std::optional<MonitorMatch> find_monitor(const std::vector<MonitorRecord>& monitors, std::string_view id, int panel_w,
+                                         int panel_h, const std::function<std::vector<MonitorRecord>()>& fallback) {
+  if (!id.empty()) {
+    if (auto m = by_adapter(monitors, id)) return MonitorMatch{*m, MatchRule::Adapter};
+    if (auto m = by_text(monitors, id)) return m;
+  }
+  if (auto m = by_size(monitors, panel_w, panel_h)) return MonitorMatch{*m, MatchRule::Size};
+  if (fallback) {
+    if (auto m = by_size(fallback(), panel_w, panel_h)) return MonitorMatch{*m, MatchRule::DisplaySize};
+  }
+  return std::nullopt;
+}
+
 std::optional<MonitorRecord> match_monitor(const std::vector<MonitorRecord>& monitors, std::string_view id,
                                            int panel_w, int panel_h,
                                            const std::function<std::vector<MonitorRecord>()>& fallback) {
-  if (!id.empty()) {
-    if (auto m = by_adapter(monitors, id)) return m;
-    if (auto m = by_text(monitors, id)) return m;
-  }
-  if (auto m = by_size(monitors, panel_w, panel_h)) return m;
-  if (fallback) return by_size(fallback(), panel_w, panel_h);
-  return std::nullopt;
+  auto m = find_monitor(monitors, id, panel_w, panel_h, fallback);
+  if (!m) return std::nullopt;
+  return std::move(m->monitor);
 }
 
 std::string monitor_identification(const MonitorRecord& m) {

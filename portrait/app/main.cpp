@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/paths.hpp"
 #include "platform/console.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/app/settings.hpp"
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
   app.add_option("--map-region", map_region,
                  "follow[,NM] (the map's region follows the aircraft) or LAT,LON[,NM] (a fixed region); "
                  "default: 300 NM around 53.3588,-1.0108 (overrides the \"map_region\" key of PelionPFD.json "
-                 "beside the program)");
+                 "in the settings folder)");
+  app.footer(plat::folder_rule_help("PelionPFD", true));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
 
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.
+  plat::console_line("[Folders] " + plat::describe_folders("PelionPFD", plat::program_folders("PelionPFD"), true));
   pelion::download_ourairports_data();
   std::thread([port = opts.port] { pelion::_udp_listener(port); }).detach();
   const int status = pelion::main(opts);

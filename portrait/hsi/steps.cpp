@@ -42,15 +42,18 @@ void step_hdg_bug(Frame& f) {
                f.hsi.base_hsiradius);
 }
 void step_heading_box(Frame& f) {
-  draw_heading_box(f.screen, f.L.hsi_rect, f.s.num("heading_deg"), f.fonts.font_alt_th);
+  draw_heading_box(f.screen, f.L.hsi_rect, f.s.reading("heading_deg"), f.fonts.font_alt_th);
 }
 void step_crs_box(Frame& f) {
-  draw_crs_box(f.screen, f.L.hsi_rect, f.s.num("course_deg"), f.fonts.font_crs_hdg, f.fonts.font_crs_hdg);
+  draw_crs_box(f.screen, f.L.hsi_rect, f.s.reading("course_deg"), f.fonts.font_crs_hdg, f.fonts.font_crs_hdg);
 }
 void step_ap_hdg_box(Frame& f) {
-  draw_ap_hdg_box(f.screen, f.L.hsi_rect, f.s.num("ap_heading_deg"), f.fonts.font_crs_hdg, f.fonts.font_crs_hdg);
+  draw_ap_hdg_box(f.screen, f.L.hsi_rect, f.s.reading("ap_heading_deg"), f.fonts.font_crs_hdg,
+                  f.fonts.font_crs_hdg);
 }
+void step_heading_flag(Frame& f) { draw_heading_flag(f.screen, f.hsi.rose_rect, f.hsi.roseradius, f.fonts.font_alt_h); }
 void step_fpm_box(Frame& f) {
+  if (!f.s.valid("fpm_value")) return draw_fpm_box_failed(f.screen, f.L.hsi_rect, f.fonts.font_fpm, f.fonts.font_ias_unit);
   draw_fpm_box(f.screen, f.L.hsi_rect, f.s.num("fpm_value"), f.fonts.font_fpm, f.fonts.font_ias_unit);
 }
 void step_vspeed_tape(Frame& f) {

@@ -20,6 +20,7 @@ void step_heading_box(Frame& f);
 void step_crs_box(Frame& f);
 void step_ap_hdg_box(Frame& f);
 void step_fpm_box(Frame& f);
+void step_heading_flag(Frame& f);
 void step_vspeed_tape(Frame& f);
 void step_nav_source_box(Frame& f);
 void step_bottom_poly_bar(Frame& f);

@@ -43,7 +43,7 @@ namespace {
 
 void apply_start_settings(const Options& o) {
   FEEDBACK_PORT = o.feedback_port;
-  UNIT_ID = unit_from_option(o.unit);
+  UNIT_ID = unit_from_option(o.unit).value_or("A");
   BORDER_TRIM = std::clamp(o.border_trim, 0.0, 1.0);
   if (o.stretch) FILL_MODE = "stretch";
 }
@@ -107,7 +107,10 @@ int run_app(const Options& opts) {
   if (prepare_panel_start(opts.list_monitors)) return 0;
   apply_panel_settings(opts);
   const std::filesystem::path config_dir =
-      opts.config_dir ? std::filesystem::path(*opts.config_dir) : plat::executable_dir();
+      opts.config_dir ? std::filesystem::path(*opts.config_dir) : Ostra::unit_config_dir();
+  plat::console_line("[Ostra] folders: " +
+                     (opts.config_dir ? std::string("VantrelOstra: settings in ") + config_dir.string() + " (--config-dir)"
+                                      : plat::describe_folders(Ostra::PROGRAM, plat::program_folders(Ostra::PROGRAM))));
   const PanelLookup panel = find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), config_dir});
   if (!plat::init_video()) {
     plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());

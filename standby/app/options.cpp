@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/paths.hpp"
 
 namespace ostra {
 
@@ -34,10 +35,11 @@ std::optional<int> read_int(std::string s) {
 
 }  // namespace
 
-std::string unit_from_option(const std::string& unit) {
-  if (unit.empty()) return "A";
+std::optional<std::string> unit_from_option(const std::string& unit) {
+  if (unit.empty()) return std::nullopt;
   const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(unit[0])));
-  return c == 'B' ? "B" : "A";
+  if (c != 'A' && c != 'B') return std::nullopt;
+  return std::string(1, c);
 }
 
 std::optional<std::pair<int, int>> parse_size(const std::string& text) {
@@ -56,12 +58,15 @@ ParseResult parse_options(int argc, const char* const* argv) {
   Options& o = r.opts;
   CLI::App app{"Vantrel Brannick Ostra replica", "VantrelOstra"};
   app.add_flag("--windowed", o.windowed, "normal window on the desktop");
+  // Port 0 would bind any free port, where no bridge sends: refused like 70000.
   app.add_option("--port", o.port, fmt("UDP port to listen on (default %d)", 49052))
       ->type_name("PORT")
-      ->transform(plat::decimal_integer());
+      ->transform(plat::decimal_integer())
+      ->check(CLI::Range(1, 65535));
   app.add_option("--feedback-port", o.feedback_port, fmt("UDP port to send changes back on (default %d)", 49053))
       ->type_name("PORT")
-      ->transform(plat::decimal_integer());
+      ->transform(plat::decimal_integer())
+      ->check(CLI::Range(1, 65535));
   app.add_flag("--noboot", o.noboot, "skip the boot sequence");
   app.add_option("--shot", o.shot, "render one frame to PNG and exit")->type_name("PNG");
   app.add_option("--size", o.size, fmt("window size, e.g. --size 800x600 (default %dx%d)", 480, 320))->type_name("WxH");
@@ -72,7 +77,13 @@ ParseResult parse_options(int argc, const char* const* argv) {
                  fmt("which physical unit this instance is (A or B); selects the config file and the saved "
                      "monitor (default %s)",
                      "A"))
-      ->type_name("A/B");
+      ->type_name("A/B")
+      ->check(CLI::Validator(
+          [](std::string& u) -> std::string {
+            // Another letter would silently run as unit A and write over A's file.
+            return unit_from_option(u) ? "" : "'" + u + "' is not a unit: A or B";
+          },
+          "A/B"));
   app.add_option("--monitor", o.monitor,
                  "hardware-ID / serial / instance of the panel; overrides the monitor saved in this unit's config")
       ->type_name("ID");
@@ -88,8 +99,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
       "anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default); overrides the "
       "unit config's \"smooth\" key");
   app.add_option("--config-dir", o.config_dir,
-                 "folder of the unit configuration file (default: beside the program)")
+                 "folder of the unit configuration file (default: the settings folder, see below)")
       ->type_name("DIR");
+  app.footer(plat::folder_rule_help("VantrelOstra"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

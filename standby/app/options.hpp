@@ -33,8 +33,8 @@ struct ParseResult {
 // with exit code 2).
 ParseResult parse_options(int argc, const char* const* argv);
 
-// "b", "bravo", "B" give "B"; "a" or anything else gives "A".
-std::string unit_from_option(const std::string& unit);
+// "b", "bravo", "B" give "B"; "a", "alpha" give "A"; anything else is no unit.
+std::optional<std::string> unit_from_option(const std::string& unit);
 
 // "800x600" / "800X600" give the two numbers; anything else nothing.
 std::optional<std::pair<int, int>> parse_size(const std::string& text);

@@ -27,8 +27,15 @@ void hint_window_position(const MonitorRecord& m) {
   SDL_setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
 }
 
-void print_match(const std::string& id, const MonitorRecord& m, const std::vector<MonitorRecord>& all) {
-  plat::console_line("[Ostra] Matched '" + id + "' on:");
+// "Matched" only when the identification itself chose the monitor; otherwise the rule that did.
+std::string match_headline(const std::string& id, plat::MatchRule rule) {
+  if (plat::matched(rule)) return "[Ostra] Matched '" + id + "' on:";
+  return "[Ostra] No monitor matches '" + id + "'; using the " + std::to_string(PANEL_W) + " x " +
+         std::to_string(PANEL_H) + (rule == plat::MatchRule::Size ? " panel" : " display") + " by the size rule:";
+}
+
+void print_match(const std::string& headline, const MonitorRecord& m, const std::vector<MonitorRecord>& all) {
+  plat::console_line(headline);
   plat::console_line("[Ostra]   adapter    : " + m.adapter);
   plat::console_line("[Ostra]   make/model : " + or_dash(m.make) + " " + or_dash(m.model));
   plat::console_line("[Ostra]   hardware ID: " + m.hw_id);
@@ -90,16 +97,19 @@ PanelLookup find_unit_panel(const PanelRequest& req) {
   plat::console_line("[Ostra] Unit " + UNIT_ID + " - looking for monitor '" + id + "'");
 
   const auto all = plat::enum_monitors();
-  out.monitor = plat::match_monitor(all, id, PANEL_W, PANEL_H, plat::generic_displays);
+  const auto found = plat::find_monitor(all, id, PANEL_W, PANEL_H, plat::generic_displays);
+  if (found) out.monitor = found->monitor;
   if (req.windowed) return out;
   if (!out.monitor) {
     print_not_found(id);
     return out;
   }
   const MonitorRecord& m = *out.monitor;
+  // Named before the panel size follows the monitor's: the size the rule looked for.
+  const std::string headline = match_headline(id, found->rule);
   hint_window_position(m);
   if (!req.size_given) set_panel_size(m.w, m.h);
-  print_match(id, m, all);
+  print_match(headline, m, all);
   out.placed = true;
   return out;
 }

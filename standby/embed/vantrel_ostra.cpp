@@ -2,19 +2,30 @@
 // it into a return code, so no exception crosses into a C or Python host.
 #include "standby/embed/vantrel_ostra.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "platform/console.hpp"
 #include "standby/app/ostra_app.hpp"
 #include "standby/link/feedback.hpp"
+#include "standby/link/udp_source.hpp"
 #include "standby/model/ostra.hpp"
+
+namespace {
+// The instrument's settings (panel size, ports, unit) are process-wide: a second one in
+// the same process would share and fight over them, so it is refused.
+std::atomic<bool> instrument_alive{false};
+}  // namespace
 
 struct ostra_app {
   ostra::OstraApp app;
   ostra_app(bool windowed, bool skip_boot, bool listen_udp, std::string ip, int port)
       : app(windowed, skip_boot, listen_udp, std::move(ip), port) {}
+  ~ostra_app() { instrument_alive = false; }
 };
 
 namespace {
@@ -32,6 +43,15 @@ int guarded(F&& f) {
   }
 }
 
+// A text from the host, held to what a datagram may carry: well-formed UTF-8 of at most a
+// datagram's size. Anything else never reaches the model, whose texts are drawn and
+// written out as JSON every frame.
+bool acceptable_text(const char* text) {
+  if (!text) return false;
+  const size_t n = ::strnlen(text, ostra::MAX_DATAGRAM + 1);
+  return n <= ostra::MAX_DATAGRAM && plat::is_utf8(std::string_view(text, n));
+}
+
 // What the model's update takes by name; the others would be dropped without a word.
 bool known_field(std::string_view name) { return ostra::Ostra::is_field(name) || name == "page_udp"; }
 
@@ -42,14 +62,18 @@ extern "C" {
 int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip, int udp_port, ostra_app** out) {
   if (!out) return OSTRA_E_ARGUMENT;
   if (listen_udp && (udp_port < 1 || udp_port > 65535)) return OSTRA_E_ARGUMENT;
-  return guarded([&] {
+  if (udp_ip && !acceptable_text(udp_ip)) return OSTRA_E_ARGUMENT;
+  if (instrument_alive.exchange(true)) return OSTRA_E_STATE;
+  const int rc = guarded([&] {
     *out = new ostra_app(windowed != 0, skip_boot != 0, listen_udp != 0, udp_ip ? udp_ip : "127.0.0.1", udp_port);
     return OSTRA_OK;
   });
+  if (rc != OSTRA_OK) instrument_alive = false;
+  return rc;
 }
 
 int ostra_set_config_dir(ostra_app* app, const char* dir) {
-  if (!app || !dir) return OSTRA_E_ARGUMENT;
+  if (!app || !acceptable_text(dir)) return OSTRA_E_ARGUMENT;
   return guarded([&] {
     if (app->app.opened() || app->app.running()) return OSTRA_E_STATE;
     app->app.set_config_dir(dir);
@@ -90,7 +114,7 @@ int ostra_update(ostra_app* app, const char* const* fields, const double* values
   return guarded([&] {
     ostra::Value batch = ostra::Value::object();
     for (size_t i = 0; i < count; ++i) {
-      if (!fields[i] || !known_field(fields[i]) || !std::isfinite(values[i])) return OSTRA_E_ARGUMENT;
+      if (!acceptable_text(fields[i]) || !known_field(fields[i]) || !std::isfinite(values[i])) return OSTRA_E_ARGUMENT;
       batch[fields[i]] = values[i];
     }
     app->app.update(batch);
@@ -99,7 +123,7 @@ int ostra_update(ostra_app* app, const char* const* fields, const double* values
 }
 
 int ostra_update_text(ostra_app* app, const char* field, const char* value) {
-  if (!app || !field || !value || !known_field(field)) return OSTRA_E_ARGUMENT;
+  if (!app || !acceptable_text(field) || !acceptable_text(value) || !known_field(field)) return OSTRA_E_ARGUMENT;
   return guarded([&] {
     ostra::Value one = ostra::Value::object();
     one[field] = value;
@@ -109,9 +133,10 @@ int ostra_update_text(ostra_app* app, const char* field, const char* value) {
 }
 
 int ostra_update_json(ostra_app* app, const char* json) {
-  if (!app || !json) return OSTRA_E_ARGUMENT;
+  if (!app || !acceptable_text(json)) return OSTRA_E_ARGUMENT;
   return guarded([&] {
-    const ostra::Value v = ostra::Value::parse(json);
+    // The datagram path's own limits: size (above), nesting depth and UTF-8.
+    const ostra::Value v = ostra::parse_json_bounded(json);
     if (!v.is_object()) return OSTRA_E_ARGUMENT;
     for (const auto& [name, value] : v.items()) {
       if (!known_field(name)) return OSTRA_E_ARGUMENT;
@@ -122,7 +147,7 @@ int ostra_update_json(ostra_app* app, const char* json) {
 }
 
 int ostra_command(ostra_app* app, const char* word) {
-  if (!app || !word) return OSTRA_E_ARGUMENT;
+  if (!app || !acceptable_text(word)) return OSTRA_E_ARGUMENT;
   return guarded([&] { return app->app.command(word) ? OSTRA_OK : OSTRA_E_FULL; });
 }
 

@@ -23,8 +23,10 @@ typedef struct ostra_app ostra_app;
 
 enum {
   OSTRA_OK = 0,
-  OSTRA_E_ARGUMENT = -1, /* null handle or text, bad JSON, unknown field, non-finite value */
-  OSTRA_E_STATE = -2,    /* not allowed now: display already open, loop already started */
+  OSTRA_E_ARGUMENT = -1, /* null handle or text, text not UTF-8 or over 4096 bytes, bad or
+                            too deeply nested JSON, unknown field, non-finite value */
+  OSTRA_E_STATE = -2,    /* not allowed now: display already open, loop already started,
+                            another instrument alive in this process */
   OSTRA_E_DISPLAY = -3,  /* the window could not be opened */
   OSTRA_E_TIMEOUT = -4,  /* ostra_join: the loop is still running */
   OSTRA_E_FULL = -5,     /* ostra_command: too many words queued without a frame */
@@ -34,7 +36,8 @@ enum {
 /* Makes an instrument. windowed: ordinary window instead of borderless on the panel;
  * skip_boot: no splash and aligning phases (process-wide, for every later model);
  * listen_udp: also gather datagrams on udp_ip:udp_port (NULL ip means "127.0.0.1").
- * *out is set only on success. */
+ * *out is set only on success. One instrument per process: a second ostra_create while
+ * one lives returns OSTRA_E_STATE. */
 int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip, int udp_port, ostra_app** out);
 
 /* Folder of the unit configuration file (default: beside the executable). Only before

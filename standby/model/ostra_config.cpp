@@ -22,7 +22,12 @@ std::filesystem::path Ostra::_config_path() const { return unit_config_path(conf
 Value read_config_object(const std::filesystem::path& path) {
   // Non-blocking open, so a FIFO in the file's place cannot stall the start; only a
   // regular file is read.
+#ifdef _WIN32
+  // Windows has no FIFOs to stall on; the wide name carries any folder name.
+  const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
   if (fd < 0) return Value();
   struct FdCloser {
     int fd;

@@ -42,6 +42,36 @@ std::string size_text(const MonitorRecord& m) { return std::to_string(m.w) + "x"
 
 std::string make_model(const MonitorRecord& m) { return trim(m.make + " " + m.model); }
 
+// A --monitor value as a shell takes it: "#" would start a comment, "&" end the command.
+std::string shell_arg(const std::string& s) {
+  if (!s.empty() && s[0] != '#' &&
+      s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:+,@%/#") ==
+          std::string::npos) {
+    return s;
+  }
+  std::string out = "'";
+  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The identification that finds monitors[i] again when pasted: its serial, instance or
+// hardware ID, with "#k" when an earlier monitor matches the same text.
+std::string hint_for(const std::vector<MonitorRecord>& all, size_t i) {
+  const MonitorRecord& m = all[i];
+  const std::string& id = !m.serial.empty() ? m.serial : !m.instance.empty() ? m.instance : m.hw_id;
+  const auto finds = [&](const std::string& text) {
+    const auto got = plat::find_monitor(all, text, 0, 0);
+    return got && plat::matched(got->rule) && got->monitor.adapter == m.adapter;
+  };
+  if (!id.empty()) {
+    if (finds(id)) return id;
+    for (size_t k = 2; k <= all.size(); ++k) {
+      if (finds(id + "#" + std::to_string(k))) return id + "#" + std::to_string(k);
+    }
+  }
+  return "#" + std::to_string(i + 1);
+}
+
 }  // namespace
 
 const std::string& or_dash(const std::string& s) {
@@ -93,16 +123,16 @@ std::vector<std::string> monitor_table(const std::vector<MonitorRecord>& monitor
   lines.push_back(pad("ADAPTER", 14) + " " + pad("MAKE / MODEL", 22) + " " + pad("HW ID", 10) + " " +
                   pad("SERIAL", 14) + " GEOMETRY");
   const std::string indent(15, ' ');
-  int number = 0;
-  for (const auto& m : monitors) {
-    ++number;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const MonitorRecord& m = monitors[i];
     lines.push_back(pad(m.adapter, 14) + " " + pad(cut_chars(or_dash(make_model(m)), 22), 22) + " " +
                     pad(m.hw_id, 10) + " " + pad(cut_chars(or_dash(m.serial), 14), 14) + " " + size_text(m) +
                     " @ " + std::to_string(m.x) + "," + std::to_string(m.y));
     if (!m.instance.empty()) lines.push_back(indent + "instance: " + m.instance);
-    const std::string& id = !m.serial.empty() ? m.serial : !m.instance.empty() ? m.instance : m.hw_id;
-    lines.push_back(indent + "--monitor " + id + "   (or #" + std::to_string(number) +
-                    " to pick this one of a matching set)");
+    // Both forms are checked to find this monitor, so either can be pasted as printed.
+    const std::string hint = hint_for(monitors, i), place = "#" + std::to_string(i + 1);
+    lines.push_back(indent + "--monitor " + shell_arg(hint) +
+                    (hint == place ? "" : "   (or --monitor " + shell_arg(place) + ", its place in this list)"));
   }
   return lines;
 }

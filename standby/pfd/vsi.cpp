@@ -50,7 +50,7 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
                plat::Anchor::MidRight);
   }
   canvas.segments(ticks, WHITE, thin());
-  if (vs_ref) {
+  if (vs_ref && !invalid("vs_ref")) {
     const double y = vsi_row(*vs_ref, cy);
     const std::array<plat::PointF, 3> ref{{{double(right - S(6)), y}, {double(right), y - S(4)}, {double(right), y + S(4)}}};
     canvas.polygon(ref, CYAN);
@@ -60,7 +60,7 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
 // The bar and pointer are drawn after the selected altitude box, which covers the top of
 // the scale: in a climb of more than about 1,000 fpm they would otherwise be hidden under it.
 void Ostra::_draw_vsi_pointer(plat::Image& canvas) {
-  if (!air_valid) return;
+  if (!air_ok("vsi")) return;
   const plat::Rect rect = vsi_rect();
   const int cy = rect.centery();
   const bool shown = std::fabs(vsi) >= VSI_MIN_SHOWN;

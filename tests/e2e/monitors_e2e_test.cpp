@@ -82,6 +82,18 @@ class MonitorsE2E : public ::testing::Test {
         args, std::vector<std::string>{"DISPLAY=:" + std::to_string(display_), "SDL_VIDEODRIVER=x11",
                                        "SDL_AUDIODRIVER=dummy"});
   }
+  // A port no other program holds now, for the listener.
+  static std::string any_port() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return std::to_string(ntohs(a.sin_port));
+  }
   // Waits until the output holds `text` or the program ends.
   static bool wait_for(e2e::Child& c, const std::string& text, std::chrono::seconds limit = 20s) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -106,7 +118,7 @@ TEST_F(MonitorsE2E, ListsTheOutputWithItsEdidIdentity) {
             "ADAPTER        MAKE / MODEL           HW ID      SERIAL         GEOMETRY\n"
             "screen         Dell E2219HN           DEL2009    CX2TG8A50E6B   1024x768 @ 0,0\n"
             "               instance: screen\n"
-            "               --monitor CX2TG8A50E6B   (or #1 to pick this one of a matching set)\n");
+            "               --monitor CX2TG8A50E6B   (or --monitor '#1', its place in this list)\n");
 }
 
 TEST_F(MonitorsE2E, FindsReportsAndRemembersThePanel) {
@@ -115,8 +127,10 @@ TEST_F(MonitorsE2E, FindsReportsAndRemembersThePanel) {
       "MONITOR=Dell E2219HN 1024x768;MAKE=Dell;MODEL=E2219HN;HWID=DEL2009;SERIAL=CX2TG8A50E6B;EDID=E2219HN;"
       "INSTANCE=screen;ADAPTER=screen;X=0;Y=0;W=1024;H=768";
   {
-    auto app = run({"--monitor", "e2219", "--port", "0"});
+    auto app = run({"--monitor", "e2219", "--port", any_port()});
     ASSERT_TRUE(wait_for(*app, "[Ostra] Listening on")) << app->output();
+    // The first-run save may follow the listening line.
+    wait_for(*app, "[Ostra] First run", 5s);
     const std::string out = app->output();
     EXPECT_NE(out.find("[Ostra] Unit A - looking for monitor 'e2219'\n"
                        "[Ostra] Matched 'e2219' on:\n"
@@ -149,24 +163,42 @@ TEST_F(MonitorsE2E, FindsReportsAndRemembersThePanel) {
   EXPECT_NE(text.find("\"monitor\": \"CX2TG8A50E6B\""), std::string::npos) << text;
 
   // The next start looks for the saved panel; the file exists, so nothing is saved again.
-  auto again = run({"--port", "0"});
+  auto again = run({"--port", any_port()});
   ASSERT_TRUE(wait_for(*again, "[Ostra] Listening on")) << again->output();
   EXPECT_NE(again->output().find("looking for monitor 'CX2TG8A50E6B'\n[Ostra] Matched"), std::string::npos)
       << again->output();
   EXPECT_EQ(again->output().find("First run"), std::string::npos);
 }
 
+// The start-up line says "Matched" only for a match, and otherwise which rule chose.
+TEST_F(MonitorsE2E, SaysWhichRuleChoseThePanel) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--monitor", "Dell E2219HN"}, "[Ostra] Matched 'Dell E2219HN' on:\n[Ostra]   adapter    : screen\n"},
+      {{"--monitor", "#1"}, "[Ostra] Matched '#1' on:\n[Ostra]   adapter    : screen\n"},
+      {{"--monitor", "NOPE", "--size", "1024x768"},
+       "[Ostra] No monitor matches 'NOPE'; using the 1024 x 768 panel by the size rule:\n[Ostra]   adapter    : screen\n"},
+  };
+  for (const auto& [args, want] : cases) {
+    auto all = args;
+    all.insert(all.end(), {"--port", any_port()});
+    auto app = run(all);
+    ASSERT_TRUE(wait_for(*app, "[Ostra] Listening on")) << app->output();
+    EXPECT_NE(app->output().find(want), std::string::npos) << app->output();
+    fs::remove(dir_ / "VantrelOstra_A.json");
+  }
+}
+
 TEST_F(MonitorsE2E, UnknownPanelRunsWindowedAndShowsWhatIsAttached) {
   // No EDID: the output still gets a record, with empty identity.
   ASSERT_TRUE(plant_->set("screen", {}));
-  auto app = run({"--port", "0"});
+  auto app = run({"--port", any_port()});
   ASSERT_TRUE(wait_for(*app, "[Ostra] Listening on")) << app->output();
   const std::string out = app->output();
   EXPECT_NE(out.find("[Ostra] Monitor 'OSY0001' not found - here is what is attached:\n"
                      "ADAPTER        MAKE / MODEL           HW ID      SERIAL         GEOMETRY\n"
                      "screen         -                                 -              1024x768 @ 0,0\n"
                      "               instance: screen\n"
-                     "               --monitor screen   (or #1 to pick this one of a matching set)\n"
+                     "               --monitor screen   (or --monitor '#1', its place in this list)\n"
                      "[Ostra] Running 480x320 windowed. Re-run with --monitor <ID> using a string from the list above.\n"),
             std::string::npos)
       << out;

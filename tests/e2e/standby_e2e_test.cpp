@@ -163,9 +163,20 @@ TEST(StandbyProgram, ShotSavesTheWaitingScreen) {
 }
 
 TEST(StandbyProgram, CommandLineErrors) {
-  e2e::Child wrong_type({kProgram, "--port", "abc"}, kHeadless);
-  EXPECT_EQ(wrong_type.wait_exit(10s), 2);
-  EXPECT_NE(wrong_type.output().find("usage"), std::string::npos) << wrong_type.output();
+  // A value that would leave a program running blind ends every program the same way.
+  const std::string bin = std::string(TEST_BIN_DIR) + "/";
+  const std::vector<std::string> bad[] = {
+      {kProgram, "--port", "abc"},           {kProgram, "--port", "70000"},
+      {kProgram, "--port", "0"},             {kProgram, "--feedback-port", "0"},
+      {kProgram, "--unit", "C"},             {bin + "PelionPFD", "--port", "0"},
+      {bin + "PelionPFD", "--port", "70000"}, {bin + "ostra-serial-host", "--port", "0"},
+      {bin + "ostra-serial-host", "--feedback-port", "70000"},
+  };
+  for (const auto& args : bad) {
+    e2e::Child wrong(args, kHeadless);
+    EXPECT_EQ(wrong.wait_exit(10s), 2) << args[0] << " " << args[1] << " " << args[2];
+    EXPECT_NE(wrong.output().find("usage"), std::string::npos) << wrong.output();
+  }
 
   const auto png = std::filesystem::temp_directory_path() / ("bad-size-" + std::to_string(::getpid()) + ".png");
   e2e::TempDir config;

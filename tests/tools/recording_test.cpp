@@ -108,6 +108,12 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
       {"--frobnicate"},         {"--replay", "/dev/null", "--json"},
       {"--sim", "msfs"},        {"--sim", "xplane", "--speed", "2"},
       {"--sim", "flightgear", "--replay", "/dev/null"},   {"--xplane-host", "xplane.local"},
+      // NaN passes every range check; an address with leading zeros or in hex would be read
+      // as another one; a start off the globe or with another source means nothing.
+      {"--rate", "nan"},        {"--speed", "nan"},         {"--duration", "nan"},
+      {"--xplane-host", "010.0.0.1"}, {"--xplane-host", "0x7f.0.0.1"}, {"--xplane-host", "127.1"},
+      {"--start", "91,0"},      {"--start", "53.4"},        {"--start", "nan,0"},
+      {"--start", "53,181"},    {"--sim", "xplane", "--start", "1,1"}, {"--replay", "/dev/null", "--start", "1,1"},
   };
   for (const auto& c : cases) {
     e2e::Child bad(with({kBridge}, c));

@@ -50,6 +50,34 @@ TEST(Scenario, LoopsThroughEveryPhaseInOrder) {
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(seen[i], want[i]) << phase_name(seen[i]) << " at " << i;
 }
 
+// The loop flown elsewhere keeps its shape: every phase in order, never far from the
+// start, the position sent always a valid latitude and longitude (across the antimeridian
+// too), and the portrait told the same place.
+TEST(Scenario, FliesTheSameLoopFromAnyStart) {
+  const LatLon starts[] = {{37.6189, -122.375}, {-33.9461, 151.177}, {-17.75, 179.99}, {64.1, -179.98}, {79.9, 10.0}};
+  for (const LatLon start : starts) {
+    Scenario s(start);
+    EXPECT_DOUBLE_EQ(s.aircraft().pos.lat, start.lat);
+    EXPECT_DOUBLE_EQ(s.aircraft().pos.lon, start.lon);
+    const Region home, there = region_at(start);
+    EXPECT_NEAR(distance_nm(there.rwy20, there.gam), distance_nm(home.rwy20, home.gam), 0.01);
+    EXPECT_NEAR(distance_nm(there.rwy20, there.rwy02), distance_nm(home.rwy20, home.rwy02), 0.01);
+    int phases = 0;
+    Phase shown = s.phase();
+    double farthest = 0.0;
+    for (double t = 0; t < 3000.0 && phases < 10; t += 0.5) {
+      s.advance(0.5);
+      if (s.phase() != shown) ++phases, shown = s.phase();
+      const LatLon p = s.aircraft().pos;
+      ASSERT_TRUE(p.lat >= -90.0 && p.lat <= 90.0 && p.lon >= -180.0 && p.lon < 180.0) << p.lat << "," << p.lon;
+      farthest = std::max(farthest, distance_nm(start, p));
+    }
+    EXPECT_EQ(phases, 10) << start.lat << "," << start.lon << " stuck in " << phase_name(s.phase());
+    EXPECT_LT(farthest, 60.0) << start.lat << "," << start.lon;
+    EXPECT_NEAR(num(s.portrait(), "aircraft_lat"), s.aircraft().pos.lat, 1e-5);
+  }
+}
+
 // Over the whole loop, every second's change agrees with the rates that are sent: the
 // altitude with the vertical speed, the heading with the turn rate, the distance flown
 // with the ground speed.

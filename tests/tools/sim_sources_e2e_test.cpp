@@ -45,10 +45,11 @@ TEST(FlightGearSource, RelaysLinesTakesSettingsBackAndTellsSilenceOnce) {
   e2e::Child bridge(with({kBridge, "--sim", "flightgear", "--fg-port", std::to_string(fg_output), "--fg-input-port",
                           std::to_string(fg_input.local_port()), "--record", rec.string()},
                          inst.args(feedback)));
-  const std::string fgfs = wait_for(bridge, std::regex("(?:^|\n)(fgfs [^\n]*)\n"), 5s);
-  EXPECT_EQ(fgfs, "fgfs --generic=socket,out,30,127.0.0.1," + std::to_string(fg_output) +
+  const std::string fgfs = wait_for(bridge, std::regex("(?:^|\n)((?:dbus-run-session -- )?\\S*fgfs [^\n]*)\n"), 5s);
+  EXPECT_NE(fgfs.find(" --generic=socket,out,30,127.0.0.1," + std::to_string(fg_output) +
                       ",udp,sim-bridge --generic=socket,in,10,127.0.0.1," + std::to_string(fg_input.local_port()) +
-                      ",udp,sim-bridge")
+                      ",udp,sim-bridge "),
+            std::string::npos)
       << bridge.output();
 
   plat::UdpSocket sim;

@@ -131,9 +131,33 @@ TEST(FlightGearProtocol, InputLineAndCommandForThePorts) {
   s.ap_hdg_deg = 275;
   s.nav_crs_deg = 18.5;
   EXPECT_EQ(fg::input_line(s), "5100,275.0,18.5\n");
-  EXPECT_EQ(fg::fgfs_command(5505, 5506, 30),
-            "fgfs --generic=socket,out,30,127.0.0.1,5505,udp,sim-bridge "
-            "--generic=socket,in,10,127.0.0.1,5506,udp,sim-bridge");
+}
+
+// The printed command must work pasted as it stands: fgfs by its full path (root's path
+// lacks /usr/games), a session bus made when there is none, the protocol folder quoted.
+TEST(FlightGearProtocol, CommandToPaste) {
+  const std::string generic =
+      "--generic=socket,out,30,127.0.0.1,5505,udp,sim-bridge --generic=socket,in,10,127.0.0.1,5506,udp,sim-bridge ";
+  struct Case {
+    fg::Setup setup;
+    std::string starts;
+  };
+  const Case cases[] = {
+      {{"/usr/games/fgfs", true, "/opt/ci/share/flightgear"},
+       "/usr/games/fgfs --data=/opt/ci/share/flightgear " + generic},
+      {{"/usr/games/fgfs", false, "/opt/ci/share/flightgear"},
+       "dbus-run-session -- /usr/games/fgfs --data=/opt/ci/share/flightgear " + generic},
+      {{"/usr/games/fgfs", true, "/home/a b/it's/share/flightgear"},
+       "/usr/games/fgfs '--data=/home/a b/it'\\''s/share/flightgear' " + generic},
+      {{"", true, ""}, "fgfs " + generic},
+  };
+  for (const auto& c : cases) {
+    const std::string cmd = fg::fgfs_command(c.setup, 5505, 5506, 30);
+    EXPECT_EQ(cmd.substr(0, c.starts.size()), c.starts);
+    for (const char* light : {" --disable-terrasync", " --geometry=640x480", " --airport=KSFO", " --in-air"}) {
+      EXPECT_NE(cmd.find(light), std::string::npos) << light;
+    }
+  }
 }
 
 TEST(XPlaneProtocol, RequestAndWriteByteLayouts) {

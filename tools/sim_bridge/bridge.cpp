@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/console.hpp"
 #include "platform/udp.hpp"
 #include "tools/sim_bridge/flightgear.hpp"
 #include "tools/sim_bridge/live.hpp"
@@ -31,11 +32,14 @@ std::string seconds(double t) {
 
 }  // namespace
 
-void say(const std::string& line) { std::cout << "[sim-bridge] " << line << std::endl; }
+// Through the console's own thread: a console nobody reads never stops the bridge.
+void say(const std::string& line) { plat::console_line("[sim-bridge] " + line); }
 
 struct Listener::Shared {
   std::mutex lock;
   std::vector<Incoming> queue;
+  size_t bytes = 0;
+  long long dropped = 0;
   std::atomic<bool> running{true};
 };
 
@@ -46,6 +50,7 @@ Listener::Listener(Incoming::Kind kind, int port) : shared_(std::make_shared<Sha
     error_ = sock.error();
     return;
   }
+  port_ = sock.local_port();
   // The time-out only bounds how long stopping takes; it costs two wake-ups a second.
   sock.set_recv_timeout(0.5);
   thread_ = std::thread([kind, sh = shared_, s = std::move(sock)]() mutable {
@@ -54,6 +59,13 @@ Listener::Listener(Incoming::Kind kind, int port) : shared_(std::make_shared<Sha
       if (r.status == plat::UdpSocket::RecvStatus::Error) break;
       if (r.status != plat::UdpSocket::RecvStatus::Ok) continue;
       std::lock_guard<std::mutex> g(sh->lock);
+      // An entry's bookkeeping counts too, so a flood of empty datagrams is bounded as well.
+      const size_t cost = r.data.size() + sizeof(Incoming);
+      if (sh->bytes + cost > QUEUE_BYTES) {
+        ++sh->dropped;
+        continue;
+      }
+      sh->bytes += cost;
       sh->queue.push_back({kind, std::move(r.data)});
     }
   });
@@ -64,9 +76,10 @@ Listener::~Listener() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::vector<Incoming> Listener::take() {
+Heard Listener::take() {
   std::lock_guard<std::mutex> g(shared_->lock);
-  return std::exchange(shared_->queue, {});
+  shared_->bytes = 0;
+  return {std::exchange(shared_->queue, {}), std::exchange(shared_->dropped, 0)};
 }
 
 Session::Session(const Options& o, const std::atomic<bool>& stop)
@@ -92,17 +105,30 @@ bool Session::sleep_until(double t) {
 
 void Session::send(double t, const std::string& dest, const std::string& payload) {
   const int port = dest == "standby" ? o_.standby_port : o_.portrait_port;
-  if (!out_.send_to(LOOPBACK, static_cast<uint16_t>(port), payload) && !send_failed_) {
-    send_failed_ = true;
-    say("send to " + dest + " failed: " + out_.error());
+  if (!out_.send_to(LOOPBACK, static_cast<uint16_t>(port), payload)) {
+    send_lines_.post("[sim-bridge] send of " + std::to_string(payload.size()) + " bytes to " + dest +
+                     " failed: " + out_.error());
   }
-  if (recorder_) recorder_->write({t, dest, payload});
+  if (recorder_ && recorder_->ok() && !recorder_->write({t, dest, payload})) recording_failed();
+}
+
+void Session::recording_failed() {
+  say("recording stopped: cannot write " + *o_.record + " (" + recorder_->error() +
+      "); it holds every whole line up to here");
+}
+
+std::string Session::hearing() const {
+  const auto one = [](const Listener& l, const char* what, int asked) {
+    return l.listening() ? std::string(what) + " on " + std::to_string(l.port())
+                         : std::string("no ") + what + " (port " + std::to_string(asked) + " not held)";
+  };
+  return one(feedback_, "feedback", o_.feedback_port) + ", " + one(reports_, "reports", o_.report_port);
 }
 
 namespace {
 
 int fly(const Options& o, Session& s) {
-  Scenario flight;
+  Scenario flight(o.start.value_or(RWY20_THRESHOLD));
   StandbyEncoder standby(o.json);
   const double period = 1.0 / o.rate;
   Phase shown = flight.phase();
@@ -135,21 +161,51 @@ int fly(const Options& o, Session& s) {
 }
 
 int replay(const Options& o, Session& s) {
-  std::ifstream in(*o.replay, std::ios::binary);
-  std::string error;
-  const auto datagrams = parse_recording(in, &error);
-  if (!datagrams) {
-    std::cerr << "sim-bridge: error: " << *o.replay << ": " << error << std::endl;
+  RecordingReader in(*o.replay);
+  if (!in.ok()) {
+    std::cerr << "sim-bridge: error: " << *o.replay << ": " << in.error() << std::endl;
     return 2;
   }
-  say("replaying " + std::to_string(datagrams->size()) + " datagrams from " + *o.replay);
-  for (const auto& d : *datagrams) {
+  say("replaying " + *o.replay);
+  const auto ignore = [](const std::string&) { return false; };
+  std::optional<double> offset;   // the time of the first datagram, played at once
+  long sent = 0;
+  Datagram d;
+  std::string why;
+  while (!s.over(s.now())) {
+    const auto got = in.next(d, &why);
+    if (got == RecordingReader::Got::End) break;
+    if (got == RecordingReader::Got::Bad) {
+      plat::console_flush();
+      std::cerr << "sim-bridge: error: " << *o.replay << ": " << why << std::endl;
+      return 2;
+    }
+    if (got == RecordingReader::Got::Waiting) {
+      // A FIFO whose writer is slow: keep hearing the instrument meanwhile.
+      s.drain(s.now(), ignore);
+      continue;
+    }
     if (!s.wanted(d.dest)) continue;
-    if (!s.sleep_until(d.t)) break;
-    s.drain(s.now(), [](const std::string&) { return false; });
+    if (!offset) {
+      // A recording of a simulator starts when the bridge did, often minutes before the
+      // simulator's first data: that silence is not played.
+      offset = d.t;
+      if (d.t >= 1.0) say("skipping the first " + seconds(d.t) + " of the recording, before its first datagram");
+    }
+    // Waits in short steps, hearing the instrument, so nothing piles up during a long pause.
+    const double due = d.t - *offset;
+    bool over = false;
+    while (!over && s.now() < due) {
+      over = !s.sleep_until(std::min(due, s.now() + 0.1));
+      s.drain(s.now(), ignore);
+    }
+    if (over) break;
+    s.drain(s.now(), ignore);
     // Sent with the time it was recorded at, so a recording of a replay matches its source.
     s.send(d.t, d.dest, d.payload);
+    ++sent;
   }
+  say("replayed " + std::to_string(sent) + " datagrams");
   return 0;
 }
 
@@ -158,21 +214,24 @@ int replay(const Options& o, Session& s) {
 int run_bridge(const Options& o, const std::atomic<bool>& stop) {
   Session s(o, stop);
   if (!s.recording_ok()) {
-    std::cerr << "sim-bridge: error: cannot write " << *o.record << std::endl;
+    std::cerr << "sim-bridge: error: cannot write " << *o.record << ": " << s.recording_error() << std::endl;
     return 1;
   }
   say("standby 127.0.0.1:" + std::to_string(o.standby_port) + (o.json ? " (JSON)" : " (KEY=VALUE)") +
-      ", portrait 127.0.0.1:" + std::to_string(o.portrait_port) + ", feedback on " + std::to_string(o.feedback_port) +
-      ", reports on " + std::to_string(o.report_port));
+      ", portrait 127.0.0.1:" + std::to_string(o.portrait_port) + ", " + s.hearing());
+  int status = 0;
   if (o.sim == "flightgear") {
     const auto link = fg::make_link(o.fg_port, o.fg_input_port, o.rate);
-    return run_live(o, s, *link);
-  }
-  if (o.sim == "xplane") {
+    status = run_live(o, s, *link);
+  } else if (o.sim == "xplane") {
     const auto link = xp::make_link(o.xplane_host, o.xplane_port, o.xplane_listen_port, o.rate);
-    return run_live(o, s, *link);
+    status = run_live(o, s, *link);
+  } else {
+    status = o.replay ? replay(o, s) : fly(o, s);
   }
-  return o.replay ? replay(o, s) : fly(o, s);
+  // A recording that stopped early was reported when it did; the run does not end as a success.
+  if (status == 0 && !s.recording_ok()) status = 1;
+  return status;
 }
 
 }  // namespace simbridge

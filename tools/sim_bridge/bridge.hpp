@@ -18,7 +18,15 @@ struct Incoming {
   std::string text;
 };
 
-// A thread that waits for datagrams on one loopback port and queues them.
+// What a listener gathered since the last take, and how many datagrams it had to drop
+// because the queue was full.
+struct Heard {
+  std::vector<Incoming> items;
+  long long dropped = 0;
+};
+
+// A thread that waits for datagrams on one loopback port and queues them, up to a bound in
+// bytes: whatever the bridge is busy with, what it hears cannot pile up without limit.
 class Listener {
  public:
   Listener(Incoming::Kind kind, int port);
@@ -26,15 +34,19 @@ class Listener {
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
 
+  static constexpr size_t QUEUE_BYTES = 1 << 20;
+
   bool listening() const { return bound_; }
+  int port() const { return port_; }   // the port held (the one picked for 0)
   const std::string& error() const { return error_; }
-  std::vector<Incoming> take();
+  Heard take();
 
  private:
   struct Shared;
   std::shared_ptr<Shared> shared_;
   std::thread thread_;
   bool bound_ = false;
+  int port_ = 0;
   std::string error_;
 };
 

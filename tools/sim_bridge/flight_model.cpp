@@ -45,7 +45,17 @@ LatLon move(LatLon from, double gs_kt, double track_deg, double dt_s) {
   const double dlat = d_nm * std::cos(track_deg * RAD) / 60.0;
   const double mid_lat = from.lat + dlat / 2.0;
   const double dlon = d_nm * std::sin(track_deg * RAD) / (60.0 * std::cos(mid_lat * RAD));
-  return {from.lat + dlat, from.lon + dlon};
+  // Across the antimeridian the longitude comes back in range rather than past 180.
+  return {from.lat + dlat, wrap180(from.lon + dlon)};
+}
+
+double wrap180(double deg) { return wrap360(deg + 180.0) - 180.0; }
+
+LatLon destination(LatLon from, double bearing, double nm) {
+  const double p1 = from.lat * RAD, b = bearing * RAD, d = nm / EARTH_RADIUS_NM;
+  const double p2 = std::asin(std::clamp(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(b), -1.0, 1.0));
+  const double dl = std::atan2(std::sin(b) * std::sin(d) * std::cos(p1), std::cos(d) - std::sin(p1) * std::sin(p2));
+  return {p2 / RAD, wrap180(from.lon + dl / RAD)};
 }
 
 double distance_nm(LatLon a, LatLon b) {

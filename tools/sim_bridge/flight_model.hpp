@@ -29,6 +29,10 @@ double altitude_after(double alt_ft, double vs_fpm, double dt_s);
 // Position after dt seconds over the ground at gs along track (rhumb line, exact enough
 // over the few seconds of one step).
 LatLon move(LatLon from, double gs_kt, double track_deg, double dt_s);
+// Longitude in -180 <= d < 180.
+double wrap180(double deg);
+// The point `nm` away from `from` along the great circle leaving at `bearing_deg`.
+LatLon destination(LatLon from, double bearing_deg, double nm);
 // Great-circle distance and initial bearing.
 double distance_nm(LatLon a, LatLon b);
 double bearing_deg(LatLon from, LatLon to);

@@ -4,7 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
+#include "platform/console.hpp"
+#include "platform/paths.hpp"
 #include "platform/udp.hpp"
 #include "tools/sim_bridge/session.hpp"
 #include "tools/sim_bridge/wire.hpp"
@@ -101,10 +105,82 @@ std::string input_line(const SimState& s) {
   return buf;
 }
 
-std::string fgfs_command(int out_port, int in_port, double out_hz) {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool executable(const fs::path& p) {
+  std::error_code ec;
+  const auto st = fs::status(p, ec);
+  return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::others_exec) != fs::perms::none;
+}
+
+// The first `name` on the path, else in the folders given.
+std::string find_program(const std::string& name, std::initializer_list<const char*> also) {
+  if (const char* path = std::getenv("PATH")) {
+    std::string_view rest = path;
+    while (true) {
+      const auto colon = rest.find(':');
+      const auto dir = rest.substr(0, colon);
+      if (!dir.empty() && dir.front() == '/' && executable(fs::path(dir) / name)) return (fs::path(dir) / name).string();
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (const char* dir : also) {
+    if (executable(fs::path(dir) / name)) return (fs::path(dir) / name).string();
+  }
+  return {};
+}
+
+// A word the shell takes as it stands; anything else in single quotes.
+std::string shell_word(const std::string& w) {
+  if (!w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=:,@%") ==
+                        std::string::npos) {
+    return w;
+  }
+  std::string out = "'";
+  for (const char c : w) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+Setup find_setup() {
+  Setup s;
+  s.fgfs = find_program("fgfs", {"/usr/games", "/usr/local/games"});
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  s.session_bus = bus && *bus;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path data = (exe.parent_path().parent_path() / "share" / "flightgear").lexically_normal();
+    if (fs::exists(data / "Protocol" / (std::string(PROTOCOL) + ".xml"), ec)) s.data = data.string();
+  }
+  // An installed bridge: the package's data folder.
+  if (s.data.empty()) {
+    const fs::path found = plat::find_data_file(plat::program_folders("sim-bridge"),
+                                                fs::path("flightgear") / "Protocol" / (std::string(PROTOCOL) + ".xml"));
+    if (!found.empty()) s.data = found.parent_path().parent_path().string();
+  }
+  return s;
+}
+
+std::string fgfs_command(const Setup& setup, int out_port, int in_port, double out_hz) {
   const std::string hz = format_number(out_hz);
-  return "fgfs --generic=socket,out," + hz + ",127.0.0.1," + std::to_string(out_port) + ",udp," + PROTOCOL +
+  std::string cmd;
+  if (!setup.session_bus) cmd += "dbus-run-session -- ";
+  cmd += setup.fgfs.empty() ? std::string("fgfs") : shell_word(setup.fgfs);
+  // --data adds a folder FlightGear searches for Protocol/ files besides its own.
+  if (!setup.data.empty()) cmd += " " + shell_word("--data=" + setup.data);
+  cmd += " --generic=socket,out," + hz + ",127.0.0.1," + std::to_string(out_port) + ",udp," + PROTOCOL +
          " --generic=socket,in,10,127.0.0.1," + std::to_string(in_port) + ",udp," + PROTOCOL;
+  // Light: no scenery download, sound, traffic, clouds or shaders; a small window; in the
+  // air near KSFO with the nearby SFO VOR tuned, so every instrument has something to show.
+  cmd += " --disable-terrasync --disable-sound --disable-ai-traffic --disable-splash-screen --disable-clouds"
+         " --fog-fastest --prop:/sim/rendering/shaders/quality-level=0 --geometry=640x480 --timeofday=noon"
+         " --airport=KSFO --in-air --altitude=3000 --vc=100 --heading=280 --nav1=115.80";
+  return cmd;
 }
 
 namespace {
@@ -121,10 +197,16 @@ class Link : public SimLink {
       *why = "cannot listen for FlightGear on 127.0.0.1:" + std::to_string(listen_port_) + ": " + in_.error();
       return false;
     }
-    say("waiting for FlightGear on 127.0.0.1:" + std::to_string(in_.local_port()) +
-        "; copy sim-bridge.xml into FlightGear's Protocol folder and start it with:");
-    // Printed bare, so it can be pasted as it stands.
-    std::printf("%s\n", fgfs_command(in_.local_port(), input_port_, out_hz_).c_str());
+    const Setup setup = find_setup();
+    if (setup.fgfs.empty()) say("FlightGear is not installed here (Debian: apt-get install flightgear)");
+    if (setup.data.empty()) {
+      say("sim-bridge.xml is not in share/flightgear/Protocol beside the bridge's folder; "
+          "add --data=FOLDER (the folder holding Protocol/sim-bridge.xml) to the command below");
+    }
+    say("waiting for FlightGear on 127.0.0.1:" + std::to_string(in_.local_port()) + "; start it with:");
+    // Printed bare, so it can be pasted as it stands; after the lines queued before it.
+    plat::console_flush();
+    std::printf("%s\n", fgfs_command(setup, in_.local_port(), input_port_, out_hz_).c_str());
     std::fflush(stdout);
     return true;
   }

@@ -8,6 +8,7 @@
 // given, and lets anyone who reaches it read and write any property, while a generic input
 // socket is bound to 127.0.0.1 and can set only the three properties the file names, each
 // held to its range by FlightGear itself.
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,8 +38,20 @@ std::span<const char* const> input_nodes();
 bool parse_line(std::string_view line, SimState& s);
 // The input line carrying the three settings of `s`.
 std::string input_line(const SimState& s);
-// "fgfs --generic=... --generic=..." for the ports in use.
-std::string fgfs_command(int out_port, int in_port, double out_hz);
+// What the printed fgfs command depends on, found on this machine.
+struct Setup {
+  std::string fgfs;         // fgfs by its full path; empty when it is not installed
+  bool session_bus = true;  // a D-Bus session bus to use (FlightGear aborts without one)
+  std::string data;         // the folder whose Protocol/ holds sim-bridge.xml; empty when not found
+};
+// fgfs on the path or in /usr/games (Debian's place, not on root's path); the session bus
+// from the environment; the protocol file in share/flightgear beside the bridge's folder.
+Setup find_setup();
+// A command that starts FlightGear ready for the bridge, to paste as it stands: the
+// protocol file read from where the bridge has it, and options that get a modest machine
+// into the air within a minute (no scenery download, a small window, airborne near KSFO,
+// whose scenery comes with FlightGear).
+std::string fgfs_command(const Setup& setup, int out_port, int in_port, double out_hz);
 
 // The link: hears FlightGear's lines on 127.0.0.1:listen_port and sends settings to
 // FlightGear's input on 127.0.0.1:input_port.

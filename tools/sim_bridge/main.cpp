@@ -1,6 +1,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/console.hpp"
 #include "tools/sim_bridge/bridge.hpp"
 #include "tools/sim_bridge/options.hpp"
 
@@ -18,5 +19,11 @@ int main(int argc, char** argv) {
   // Ctrl+C and a polite kill end the run cleanly, with the recording complete.
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
-  return simbridge::run_bridge(parsed.opts, g_stop);
+#ifdef SIGPIPE
+  // A reader of the console that went away ends the console lines, not the bridge.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  const int status = simbridge::run_bridge(parsed.opts, g_stop);
+  plat::console_flush();
+  return status;
 }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "tools/sim_bridge/flight_model.hpp"
+
 namespace simbridge {
 
 struct Options {
@@ -16,6 +18,7 @@ struct Options {
   double speed = 1.0;          // how much faster than the clock the flight runs
   std::string only;            // "", "standby" or "portrait"
   bool json = false;           // the standby datagrams as JSON objects
+  std::optional<LatLon> start;  // where the demo flight takes off; none: Robin Hood
   std::optional<std::string> record;
   std::optional<std::string> replay;
   int fg_port = 5505;          // where FlightGear's generic output reaches the bridge
@@ -29,6 +32,12 @@ struct ParseResult {
   Options opts;
   std::optional<int> exit_code;   // set when the program should end now: 0 after help, 2 on bad arguments
 };
+
+// "LAT,LON" in decimal degrees, latitude within the demo's limits; nothing otherwise.
+std::optional<LatLon> parse_start(const std::string& text);
+// A dotted quad of plain decimal numbers 0 to 255 ("127.0.0.1"); leading zeros and other
+// bases are refused, since the system would read "010" as octal.
+bool strict_ipv4(const std::string& text);
 
 // Help goes to standard output; a bad argument gets one clear line on standard error.
 ParseResult parse_options(int argc, const char* const* argv);

@@ -1,7 +1,10 @@
 #include "tools/sim_bridge/recording.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace simbridge {
 
@@ -117,18 +120,83 @@ std::optional<std::vector<Datagram>> parse_recording(std::istream& in, std::stri
   return out;
 }
 
-Recorder::Recorder(const std::string& path) : out_(path, std::ios::binary | std::ios::trunc) {
-  if (out_) {
-    out_ << "# sim-bridge recording: TIME(s) DESTINATION DATAGRAM, one datagram a line\n" << std::flush;
+RecordingReader::RecordingReader(const std::string& path) : in_(path) {}
+
+RecordingReader::Got RecordingReader::next(Datagram& d, std::string* why, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (true) {
+    const auto nl = buf_.find('\n', scanned_);
+    if (nl == std::string::npos && ended_ && buf_.empty()) return Got::End;
+    if (nl == std::string::npos && !ended_) {
+      scanned_ = buf_.size();
+      if (buf_.size() > MAX_LINE_BYTES) {
+        if (why) *why = "line " + std::to_string(line_ + 1) + ": longer than " + std::to_string(MAX_LINE_BYTES) + " bytes";
+        return Got::Bad;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto got = in_.read(buf_, 65536, std::max(left, std::chrono::milliseconds(0)));
+      if (got == plat::PieceReader::Got::Error) {
+        if (why) *why = in_.error();
+        return Got::Bad;
+      }
+      if (got == plat::PieceReader::Got::End) ended_ = true;
+      if (got == plat::PieceReader::Got::Waiting && std::chrono::steady_clock::now() >= deadline) return Got::Waiting;
+      continue;
+    }
+    // A whole line, or the last one without its line break.
+    const size_t end = nl == std::string::npos ? buf_.size() : nl;
+    std::string line = buf_.substr(0, end);
+    buf_.erase(0, nl == std::string::npos ? buf_.size() : nl + 1);
+    scanned_ = 0;
+    ++line_;
+    if (line.size() > MAX_LINE_BYTES) {
+      if (why) *why = "line " + std::to_string(line_) + ": longer than " + std::to_string(MAX_LINE_BYTES) + " bytes";
+      return Got::Bad;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::string reason;
+    auto parsed = parse_line(line, &reason);
+    if (!parsed) {
+      if (why) *why = "line " + std::to_string(line_) + ": " + reason;
+      return Got::Bad;
+    }
+    d = std::move(*parsed);
+    return Got::Datagram;
   }
 }
 
-void Recorder::write(const Datagram& d) { out_ << format_line(d) << '\n' << std::flush; }
+Recorder::Recorder(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
+  if (!out_) {
+    error_ = std::strerror(errno);
+    return;
+  }
+  put("# sim-bridge recording: TIME(s) DESTINATION DATAGRAM, one datagram a line\n");
+}
 
-void Recorder::note(double t, std::string_view what) {
+bool Recorder::put(const std::string& line) {
+  if (!ok()) return false;
+  errno = 0;
+  out_ << line << std::flush;
+  if (out_) {
+    written_ += line.size();
+    return true;
+  }
+  error_ = errno ? std::strerror(errno) : "write failed";
+  // What reached the file of this line is cut off again (a regular file; /dev/full has none).
+  out_.close();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path_, ec)) std::filesystem::resize_file(path_, written_, ec);
+  return false;
+}
+
+bool Recorder::write(const Datagram& d) { return put(format_line(d) + '\n'); }
+
+bool Recorder::note(double t, std::string_view what) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.3f", t);
-  out_ << "# " << buf << ' ' << escape(what) << '\n' << std::flush;
+  return put("# " + std::string(buf) + ' ' + escape(what) + '\n');
 }
 
 }  // namespace simbridge

@@ -36,7 +36,16 @@ const char* phase_name(Phase p) {
   return "?";
 }
 
-Scenario::Scenario() { enter(Phase::Off); }
+Region region_at(LatLon start) {
+  const Region home;
+  if (start.lat == home.rwy20.lat && start.lon == home.rwy20.lon) return home;   // exactly as charted
+  const auto moved = [&](LatLon p) {
+    return destination(start, bearing_deg(home.rwy20, p), distance_nm(home.rwy20, p));
+  };
+  return Region{start, moved(home.rwy02), moved(home.gam), moved(home.otr)};
+}
+
+Scenario::Scenario(LatLon start) : at_(region_at(start)) { enter(Phase::Off); }
 
 void Scenario::advance(double real_dt, double speed) {
   double left = std::max(real_dt, 0.0);
@@ -83,11 +92,11 @@ void Scenario::enter(Phase p) {
     case Phase::Off:
       ++loops_;
       ac_ = Aircraft{};
-      ac_.pos = RWY20_THRESHOLD;
+      ac_.pos = at_.rwy20;
       ac_.alt_ft = FIELD_FT;
       ac_.hdg_deg = ac_.track_deg = RWY20_HDG;
       tgt_ = Targets{};
-      tgt_.crs = std::round(bearing_deg(RWY20_THRESHOLD, GAM_VOR));
+      tgt_.crs = std::round(bearing_deg(at_.rwy20, at_.gam));
       lat_ = Lat::Runway;
       vert_ = Vert::Ground;
       nav_ = Nav::Gps;
@@ -139,7 +148,7 @@ void Scenario::enter_flight_phase(Phase p) {
       map_range_ = 2;
       nav_ = Nav::Vor;
       vor_armed_ = true;
-      tgt_.crs = std::round(wrap360(bearing_deg(ac_.pos, GAM_VOR) + 12.0));
+      tgt_.crs = std::round(wrap360(bearing_deg(ac_.pos, at_.gam) + 12.0));
       tgt_.sel_hdg = wrap360(tgt_.crs - 35.0);
       break;
     case Phase::Vor:
@@ -298,27 +307,27 @@ double Scenario::deviation_dots() const {
   switch (nav_) {
     case Nav::Gps: {
       // Terminal scale: full scale (two dots) one mile off the leg.
-      const double leg = bearing_deg(RWY20_THRESHOLD, GAM_VOR);
-      return -cross_track_nm(ac_.pos, RWY20_THRESHOLD, leg) / 0.5;
+      const double leg = bearing_deg(at_.rwy20, at_.gam);
+      return -cross_track_nm(ac_.pos, at_.rwy20, leg) / 0.5;
     }
-    case Nav::Vor: return vor_deviation_dots(tgt_.crs, bearing_deg(ac_.pos, GAM_VOR));
-    case Nav::Ils: return loc_deviation_dots(LOC02_CRS, bearing_deg(ac_.pos, RWY02_THRESHOLD));
+    case Nav::Vor: return vor_deviation_dots(tgt_.crs, bearing_deg(ac_.pos, at_.gam));
+    case Nav::Ils: return loc_deviation_dots(LOC02_CRS, bearing_deg(ac_.pos, at_.rwy02));
   }
   return 0.0;
 }
 
 double Scenario::glideslope_dots() const {
   // The glide path starts about a thousand feet beyond the threshold.
-  return gs_deviation_dots(ac_.alt_ft - FIELD_FT, distance_nm(ac_.pos, RWY02_THRESHOLD) + 0.16, PATH_DEG);
+  return gs_deviation_dots(ac_.alt_ft - FIELD_FT, distance_nm(ac_.pos, at_.rwy02) + 0.16, PATH_DEG);
 }
 
 bool Scenario::to_flag() const {
-  return nav_ != Nav::Vor || vor_to(tgt_.crs, bearing_deg(ac_.pos, GAM_VOR));
+  return nav_ != Nav::Vor || vor_to(tgt_.crs, bearing_deg(ac_.pos, at_.gam));
 }
 
 double Scenario::nav_distance() const { return distance_nm(ac_.pos, gps_target()); }
 
-LatLon Scenario::gps_target() const { return nav_ == Nav::Ils ? RWY02_THRESHOLD : GAM_VOR; }
+LatLon Scenario::gps_target() const { return nav_ == Nav::Ils ? at_.rwy02 : at_.gam; }
 
 std::string Scenario::vert_active() const {
   switch (vert_) {

@@ -38,6 +38,17 @@ inline constexpr LatLon RWY20_THRESHOLD{53.4871, -0.9974};
 inline constexpr LatLon RWY02_THRESHOLD{53.4623, -1.0110};
 inline constexpr LatLon GAM_VOR{53.2806, -0.9517};
 inline constexpr LatLon OTR_VOR{53.6978, -0.1040};
+// The places the loop flies by. Moved as one (--start), each keeps its distance and bearing
+// from runway 20's threshold, so the flight has the same shape anywhere.
+struct Region {
+  LatLon rwy20 = RWY20_THRESHOLD;
+  LatLon rwy02 = RWY02_THRESHOLD;
+  LatLon gam = GAM_VOR;
+  LatLon otr = OTR_VOR;
+};
+// Nearer the poles the loop's rhumb-line steps and its turns lose their shape.
+inline constexpr double MAX_START_LAT = 80.0;
+Region region_at(LatLon start);
 inline constexpr double FIELD_FT = 55.0;
 inline constexpr double RWY20_HDG = 198.0;
 inline constexpr double LOC02_CRS = 18.0;
@@ -46,7 +57,8 @@ inline constexpr double MINIMUMS_FT = 300.0;
 
 class Scenario {
  public:
-  Scenario();
+  // The loop starts on runway 20 at `start` (the default: Robin Hood).
+  explicit Scenario(LatLon start = RWY20_THRESHOLD);
 
   // Moves the flight on by real_dt wall-clock seconds. The flight runs `speed` times faster
   // than the clock, except while the instruments power up, which follows their own clocks.
@@ -93,6 +105,7 @@ class Scenario {
   void portrait_nav(Values& v) const;
   double deviation_for_display() const;
 
+  Region at_;
   Aircraft ac_;
   Wind wind_;
   Targets tgt_;

@@ -70,7 +70,7 @@ Values Scenario::standby() const {
   v.emplace_back("dist", r(nav_distance(), 1));
   v.emplace_back("cdi_scale", std::string(nav_ == Nav::Gps ? "TERM" : ""));
   v.emplace_back("brg1_deg", r(bearing_deg(ac_.pos, gps_target()), 1));
-  v.emplace_back("brg2_deg", r(bearing_deg(ac_.pos, OTR_VOR), 1));
+  v.emplace_back("brg2_deg", r(bearing_deg(ac_.pos, at_.otr), 1));
   // Fields that only the JSON form reaches.
   v.emplace_back("att_valid", phase_ != Phase::Boot || phase_t_ >= 4.0);
   v.emplace_back("air_valid", phase_ != Phase::Boot || phase_t_ >= 2.0);
@@ -162,9 +162,9 @@ void Scenario::portrait_panel(Values& v) const {
 
 void Scenario::portrait_nav(Values& v) const {
   const bool flying = !(phase_ == Phase::Off || phase_ == Phase::Boot);
-  const double gps_leg = nav_ == Nav::Ils ? bearing_deg(GAM_VOR, RWY02_THRESHOLD) : bearing_deg(RWY20_THRESHOLD, GAM_VOR);
+  const double gps_leg = nav_ == Nav::Ils ? bearing_deg(at_.gam, at_.rwy02) : bearing_deg(at_.rwy20, at_.gam);
   v.emplace_back("VOR1_RADIAL", r(tgt_.obs.value_or(tgt_.crs), 1));
-  v.emplace_back("VOR2_RADIAL", r(bearing_deg(ac_.pos, OTR_VOR), 1));
+  v.emplace_back("VOR2_RADIAL", r(bearing_deg(ac_.pos, at_.otr), 1));
   v.emplace_back("GPS1_RADIAL", r(gps_leg, 1));
   v.emplace_back("Left_Needle_Selected", nav_ == Nav::Gps ? 0 : 2);
   v.emplace_back("Right_Needle_Selected", nav_ == Nav::Ils ? 3 : 0);

@@ -10,13 +10,6 @@
 
 namespace simbridge {
 
-namespace {
-
-
-double wrap180(double deg) { return wrap360(deg + 180.0) - 180.0; }
-
-}  // namespace
-
 void set(SimState& s, Qty q, double v) {
   if (!std::isfinite(v)) return;
   const auto clamp = [&](double& field, double lo, double hi) { field = std::clamp(v, lo, hi); };

@@ -32,36 +32,54 @@ const std::vector<MonitorRecord> DESK = {
     mon("\\\\.\\DISPLAY3", "OSY0001", "5&3c&0&UID3", "PNL-0042", 480, 320),
 };
 
-TEST(MatchMonitor, IdentificationForms) {
+// Each form with the rule that chose the monitor: only a real match counts as matched,
+// so the start-up message can say when the size rule stood in.
+TEST(MatchMonitor, IdentificationFormsAndTheRuleThatChose) {
+  using R = plat::MatchRule;
+  // As X11 reports the desk monitor: no description, the make and model from the EDID.
+  std::vector<MonitorRecord> desk = DESK;
+  desk[0].device_string.clear();
+  desk[0].make = "Dell";
+  desk[0].model = "E2219HN";
   struct Case {
     const char* id;
-    const char* adapter;   // "" for no monitor
+    const char* adapter;
+    R rule;
   } cases[] = {
-      {"OSY0001", "\\\\.\\DISPLAY2"},          // first of two identical panels
-      {"osy0001#2", "\\\\.\\DISPLAY3"},        // the second of them
-      {"OSY0001# +2 ", "\\\\.\\DISPLAY3"},     // sign and blanks around the count
-      {"OSY0001#0", "\\\\.\\DISPLAY2"},        // counts below 1 become 1
-      {"OSY0001#-4", "\\\\.\\DISPLAY2"},
-      {"OSY0001#3", "\\\\.\\DISPLAY3"},        // no third: the size rule (480 x 320)
-      {"OSY0001#99999999999999999999", "\\\\.\\DISPLAY3"},
-      {"OSY0001#x", "\\\\.\\DISPLAY3"},        // "osy0001#x" is text and matches nothing
-      {"pnl-0042", "\\\\.\\DISPLAY3"},         // serial
-      {"dell e2219", "\\\\.\\DISPLAY1"},       // description
-      {"{4d36e96e", "\\\\.\\DISPLAY1"},        // device ID
-      {"5&3C&0&UID3#7", "\\\\.\\DISPLAY3"},    // an equal instance wins whatever the count
-      {"uid", "\\\\.\\DISPLAY1"},              // part of an instance is only text
-      {"adapter:\\\\.\\display2", "\\\\.\\DISPLAY2"},
-      {"ADAPTER:  \\\\.\\DISPLAY1 ", "\\\\.\\DISPLAY1"},
-      {"adapter:\\\\.\\DISPLAY9", "\\\\.\\DISPLAY3"},   // no such output: size rule
-      {"mistyped", "\\\\.\\DISPLAY3"},
-      {"", "\\\\.\\DISPLAY3"},
-      {"#2", "\\\\.\\DISPLAY3"},               // empty key matches no text
+      {"OSY0001", "\\\\.\\DISPLAY2", R::Text},          // first of two identical panels
+      {"osy0001#2", "\\\\.\\DISPLAY3", R::Text},        // the second of them
+      {"OSY0001# +2 ", "\\\\.\\DISPLAY3", R::Text},     // sign and blanks around the count
+      {"OSY0001#0", "\\\\.\\DISPLAY2", R::Text},        // counts below 1 become 1
+      {"OSY0001#-4", "\\\\.\\DISPLAY2", R::Text},
+      {"OSY0001#3", "\\\\.\\DISPLAY3", R::Text},        // no third match: the third of the list is one
+      {"OSY0001#99999999999999999999", "\\\\.\\DISPLAY3", R::Size},
+      {"OSY0001#x", "\\\\.\\DISPLAY3", R::Size},        // "osy0001#x" is text and matches nothing
+      {"pnl-0042", "\\\\.\\DISPLAY3", R::Text},         // serial
+      {"Generic PnP", "\\\\.\\DISPLAY2", R::Text},      // description
+      {"{4d36e96e", "\\\\.\\DISPLAY1", R::Text},        // device ID
+      {"5&3C&0&UID3#7", "\\\\.\\DISPLAY3", R::Text},    // an equal instance wins whatever the count
+      {"uid", "\\\\.\\DISPLAY1", R::Text},              // part of an instance is only text
+      {"dell", "\\\\.\\DISPLAY1", R::Text},             // the make, as the listing prints it
+      {"Dell E2219HN", "\\\\.\\DISPLAY1", R::Text},     // make and model as one
+      {"CX2TG8A50E6B", "\\\\.\\DISPLAY1", R::Text},     // the listing's hint
+      {"#3", "\\\\.\\DISPLAY3", R::Place},              // the listing's number alone
+      {" #2", "\\\\.\\DISPLAY2", R::Place},
+      {"#4", "\\\\.\\DISPLAY3", R::Size},               // no fourth
+      {"PNL-0042#3", "\\\\.\\DISPLAY3", R::Text},       // a serial and the listing's number
+      {"CX2TG8A50E6B#3", "\\\\.\\DISPLAY3", R::Size},   // number 3 is another monitor
+      {"adapter:\\\\.\\display2", "\\\\.\\DISPLAY2", R::Adapter},
+      {"ADAPTER:  \\\\.\\DISPLAY1 ", "\\\\.\\DISPLAY1", R::Adapter},
+      {"adapter:\\\\.\\DISPLAY9", "\\\\.\\DISPLAY3", R::Size},   // no such output
+      {"mistyped", "\\\\.\\DISPLAY3", R::Size},
+      {"NOPE", "\\\\.\\DISPLAY3", R::Size},
+      {"", "\\\\.\\DISPLAY3", R::Size},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    const auto m = plat::match_monitor(DESK, c.id, 480, 320);
+    const auto m = plat::find_monitor(desk, c.id, 480, 320);
     ASSERT_TRUE(m.has_value());
-    EXPECT_EQ(m->adapter, c.adapter);
+    EXPECT_EQ(m->monitor.adapter, c.adapter);
+    EXPECT_EQ(m->rule, c.rule);
   }
 }
 
@@ -73,9 +91,10 @@ TEST(MatchMonitor, FallsBackToTheDisplayListThenNothing) {
     ++asked;
     return std::vector<MonitorRecord>{mon("HDMI-A-1", "", "", "", 1920, 1080), mon("DP-2", "", "", "", 480, 320)};
   };
-  const auto m = plat::match_monitor(unplugged, "5&3c&0&UID3", 480, 320, displays);
+  const auto m = plat::find_monitor(unplugged, "5&3c&0&UID3", 480, 320, displays);
   ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(m->adapter, "DP-2");
+  EXPECT_EQ(m->monitor.adapter, "DP-2");
+  EXPECT_EQ(m->rule, plat::MatchRule::DisplaySize);
   EXPECT_EQ(asked, 1);
 
   EXPECT_FALSE(plat::match_monitor(unplugged, "5&3c&0&UID3", 480, 320, [] { return std::vector<MonitorRecord>{}; }));

@@ -55,17 +55,26 @@ TEST(Options, WholeNumbersAreDecimalOnly) {
   // C-style prefixes would read 050131 as octal and 0x10 as sixteen.
   EXPECT_EQ(parse({"--port", "050131"}).opts.port, 50131);
   EXPECT_EQ(parse({"--feedback-port", "+0049053"}).opts.feedback_port, 49053);
-  EXPECT_EQ(parse({"--port", "0"}).opts.port, 0);
   for (const char* bad : {"0x10", "0X10", "0b101", "0o17", "1e3", "12.0", "1_000", "1'000", " 12", ""}) {
     EXPECT_EQ(parse({"--port", bad}).exit_code, 2) << bad;
     EXPECT_EQ(parse({"--feedback-port", bad}).exit_code, 2) << bad;
   }
 }
 
+TEST(Options, PortsOutOfRangeAndUnknownUnitsAreRefused) {
+  // Each would otherwise run blind: a port nothing can bind or reach, or unit A's file.
+  const std::vector<const char*> bad[] = {{"--port", "0"},          {"--port", "70000"},    {"--port", "-1"},
+                                          {"--feedback-port", "0"}, {"--feedback-port", "65536"},
+                                          {"--unit", "C"},          {"--unit", ""},         {"--unit", "1"}};
+  for (const auto& args : bad) EXPECT_EQ(parse(args).exit_code, 2) << args[0] << " " << args[1];
+  EXPECT_EQ(parse({"--port", "65535", "--feedback-port", "1"}).exit_code, std::nullopt);
+}
+
 TEST(Options, UnitAndSizeTexts) {
   const std::pair<const char*, const char*> units[] = {{"b", "B"}, {"bravo", "B"}, {"B", "B"}, {"a", "A"},
-                                                       {"x", "A"}, {"", "A"}};
+                                                       {"Alpha", "A"}};
   for (auto [in, out] : units) EXPECT_EQ(unit_from_option(in), out) << in;
+  for (const char* bad : {"x", "", "C", " b"}) EXPECT_EQ(unit_from_option(bad), std::nullopt) << bad;
 
   EXPECT_EQ(parse_size("800X600"), std::make_pair(800, 600));
   EXPECT_EQ(parse_size("480x320"), std::make_pair(480, 320));

@@ -6,7 +6,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "vantrel_ostra.h"
 
@@ -87,6 +92,58 @@ static void tick_mode(const char* dir) {
   ostra_destroy(app);
 }
 
+/* A hostile host: texts that are not UTF-8, too deep or too large are refused as the
+ * datagram path refuses them, in both modes the instrument keeps running, and a second
+ * instrument in the process is refused while the first lives. */
+static void hostile_host(const char* dir, int threaded) {
+  ostra_app* app = NULL;
+  ostra_app* second = NULL;
+  const char* latin1_name[] = {"ias\xe9"};
+  const double one[] = {1.0};
+  size_t big_size = 10u * 1024 * 1024, depth = 100000, head, i;
+  char* big = malloc(big_size + 1);
+  char* deep = malloc(2 * depth + 16);
+  if (!big || !deep) return;
+  memset(big, 'A', big_size);
+  big[big_size] = 0;
+  memcpy(big, "{\"messages\": \"", 14);
+  strcpy(big + big_size - 3, "\"}");
+  strcpy(deep, "{\"vspeeds\": ");
+  head = strlen(deep);
+  for (i = 0; i < depth; ++i) deep[head + i] = '[';
+  for (i = 0; i < depth; ++i) deep[head + depth + i] = ']';
+  strcpy(deep + head + 2 * depth, "}");
+
+  CHECK(ostra_create(1, 1, 0, NULL, 0, &app) == OSTRA_OK);
+  if (!app) return;
+  CHECK(ostra_create(1, 1, 0, NULL, 0, &second) == OSTRA_E_STATE && second == NULL);
+  CHECK(ostra_set_config_dir(app, dir) == OSTRA_OK);
+  CHECK((threaded ? ostra_start(app) : ostra_init_display(app)) == OSTRA_OK);
+  CHECK(ostra_update_text(app, "nav_src", "VLOC\xe9") == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update_json(app, "{\"messages\": \"caf\xe9\"}") == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update(app, latin1_name, one, 1) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_command(app, "encoder\xffleft") == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update_json(app, deep) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update_json(app, big) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update_text(app, "messages", big + 14) == OSTRA_E_ARGUMENT);
+  CHECK(ostra_update_text(app, "nav_src", "VLOC1") == OSTRA_OK);
+  for (i = 0; i < 20; ++i) {
+    if (!threaded) CHECK(ostra_tick(app) == 1);
+    sleep_ms(20);
+  }
+  if (threaded) {
+    CHECK(ostra_join(app, 0.0) == OSTRA_E_TIMEOUT); /* the loop still runs */
+    CHECK(ostra_stop(app) == OSTRA_OK);
+    CHECK(ostra_join(app, 3.0) == OSTRA_OK);
+  }
+  ostra_destroy(app);
+  app = NULL;
+  CHECK(ostra_create(1, 1, 0, NULL, 0, &app) == OSTRA_OK); /* the first is gone */
+  ostra_destroy(app);
+  free(big);
+  free(deep);
+}
+
 static void threaded_mode(const char* dir) {
   ostra_app* app = NULL;
   int i, pwm = -1;
@@ -111,10 +168,22 @@ static void threaded_mode(const char* dir) {
   ostra_destroy(app);
 }
 
+/* A fresh folder of our own for the configuration file. */
+static int make_temp_dir(char* dir, size_t n) {
+#ifdef _WIN32
+  const char* tmp = getenv("TEMP");
+  snprintf(dir, n, "%s\\ostra-c-test-XXXXXX", tmp ? tmp : ".");
+  return _mktemp_s(dir, strlen(dir) + 1) == 0 && _mkdir(dir) == 0;
+#else
+  snprintf(dir, n, "/tmp/ostra-c-test-XXXXXX");
+  return mkdtemp(dir) != NULL;
+#endif
+}
+
 int main(void) {
-  char dir[] = "/tmp/ostra-c-test-XXXXXX";
-  char path[64];
-  if (!mkdtemp(dir)) return 2;
+  char dir[512];
+  char path[600];
+  if (!make_temp_dir(dir, sizeof dir)) return 2;
   /* Knob changes go to an unused port, never to a bridge that may be running. */
   CHECK(ostra_set_feedback_port(9) == OSTRA_OK);
   CHECK(ostra_set_feedback_port(0) == OSTRA_E_ARGUMENT);
@@ -123,10 +192,16 @@ int main(void) {
   tokens();
   tick_mode(dir);
   threaded_mode(dir);
+  hostile_host(dir, 0);
+  hostile_host(dir, 1);
 
   snprintf(path, sizeof path, "%s/VantrelOstra_A.json", dir);
   remove(path);
+#ifdef _WIN32
+  _rmdir(dir);
+#else
   rmdir(dir);
+#endif
   if (failures) printf("%d check(s) failed\n", failures);
   return failures ? 1 : 0;
 }

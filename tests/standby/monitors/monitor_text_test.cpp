@@ -1,9 +1,11 @@
 // How monitors are named to the pilot and the bridge: label, report line, console table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/monitors/match.hpp"
 #include "standby/monitors/monitor_text.hpp"
 
 namespace ostra {
@@ -87,11 +89,41 @@ TEST(MonitorTable, LinesAsPrinted) {
       "ADAPTER        MAKE / MODEL           HW ID      SERIAL         GEOMETRY",
       "\\\\.\\DISPLAY2   OSY 0001               OSY0001    -              480x320 @ 1920,0",
       "               instance: 5&2b&0&UID2",
-      "               --monitor 5&2b&0&UID2   (or #1 to pick this one of a matching set)",
+      "               --monitor '5&2b&0&UID2'   (or --monitor '#1', its place in this list)",
       "\\\\.\\DISPLAY1   Samsung SyncMaster Wid SAM0A1B2C3 H4ZR1234567890 1920x1080 @ 0,0",
-      "               --monitor H4ZR123456789012   (or #2 to pick this one of a matching set)",
+      "               --monitor H4ZR123456789012   (or --monitor '#2', its place in this list)",
   };
   EXPECT_EQ(monitor_table({panel, desk}), want);
+
+  // Twin panels without serial or instance: the second is told apart by its count, and
+  // every hint, pasted back, finds the monitor it was printed for.
+  MonitorRecord twin = panel, bare = geometry(0, 0, 640, 480);
+  panel.instance.clear();
+  twin.instance.clear();
+  twin.adapter = "\\\\.\\DISPLAY3";
+  bare.adapter = "\\\\.\\DISPLAY4";
+  const std::vector<MonitorRecord> set = {panel, desk, twin, bare};
+  const auto lines = monitor_table(set);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "               --monitor OSY0001#2   (or --monitor '#3', its place in this list)"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "               --monitor '#4'"), lines.end());
+  size_t at = 0;
+  for (const auto& line : lines) {
+    const auto hint = line.find("--monitor ");
+    if (hint == std::string::npos) continue;
+    for (auto pos = hint; pos != std::string::npos; pos = line.find("--monitor ", pos + 1)) {
+      std::string text = line.substr(pos + 10);
+      text = text.substr(0, text[0] == '\'' ? text.find('\'', 1) + 1 : text.find(' '));
+      if (text.front() == '\'') text = text.substr(1, text.size() - 2);
+      const auto got = plat::find_monitor(set, text, 480, 320);
+      ASSERT_TRUE(got) << text;
+      EXPECT_TRUE(plat::matched(got->rule)) << text;
+      EXPECT_EQ(got->monitor.adapter, set[at].adapter) << text;
+    }
+    ++at;
+  }
+  EXPECT_EQ(at, set.size());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class PfdRender : public testing::ModelTest, public ::testing::WithParamInterfac
     set_panel_size(GetParam().first, GetParam().second);
     ModelTest::SetUp();  // the model builds its fonts at this size
     canvas = plat::Image(OSTRA_W, OSTRA_H);
-    m().update(0, Value::parse(R"({"page": "PFD"})"));
+    m().update(0, Value::parse(R"({"page": "PFD", "pitch": 0})"));   // flight data ends the wait
   }
   void TearDown() override {
     ModelTest::TearDown();

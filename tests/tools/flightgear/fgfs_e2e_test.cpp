@@ -1,5 +1,5 @@
-// The bridge with a real FlightGear: fgfs started with exactly the options the bridge
-// prints, on software GL under an X server of the test's own. Skipped when FlightGear is
+// The bridge with a real FlightGear: the command the bridge prints, run as it stands by a
+// shell, on software GL under an X server of the test's own. Skipped when FlightGear is
 // not installed; the first data takes from 20 s to several minutes on a busy machine.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -58,7 +58,7 @@ std::string value_of(const std::vector<std::string>& datagrams, const std::strin
 
 TEST(RealFlightGear, DrivesTheInstrumentsAndTakesTheHeadingBug) {
   const std::string fgfs = find_fgfs();
-  if (fgfs.empty()) GTEST_SKIP() << "FlightGear (fgfs) is not installed";
+  if (fgfs.empty()) GTEST_SKIP() << "FlightGear (fgfs) is not installed (Debian: apt-get install flightgear)";
   const fs::path data = fs::path(TEST_BIN_DIR) / ".." / "share" / "flightgear";
   ASSERT_TRUE(fs::exists(data / "Protocol" / "sim-bridge.xml"));
   const fs::path home = fs::temp_directory_path() / ("fgfs-home-" + std::to_string(::getpid()));
@@ -73,20 +73,13 @@ TEST(RealFlightGear, DrivesTheInstrumentsAndTakesTheHeadingBug) {
   e2e::Child bridge(with({kBridge, "--sim", "flightgear", "--fg-port", std::to_string(free_port()), "--fg-input-port",
                           std::to_string(free_port())},
                          inst.args(feedback)));
-  const std::string line = wait_for(bridge, std::regex("(?:^|\n)fgfs ([^\n]*)\n"), 5s);
+  const std::string line = wait_for(bridge, std::regex("(?:^|\n)((?:dbus-run-session -- )?/\\S*fgfs [^\n]*)\n"), 5s);
   ASSERT_NE(line, "") << bridge.output();
 
-  // The printed options, as a user pastes them, and what a quick headless start needs.
-  std::vector<std::string> argv = {"/usr/bin/dbus-run-session", "--", fgfs};
-  std::istringstream words(line);
-  for (std::string w; words >> w;) argv.push_back(w);
-  for (const char* opt : {"--disable-sound", "--disable-terrasync", "--disable-ai-traffic", "--disable-splash-screen",
-                          "--disable-clouds", "--fog-fastest", "--prop:/sim/rendering/shaders/quality-level=0",
-                          "--geometry=640x480", "--timeofday=noon", "--airport=KSFO", "--in-air",
-                          "--altitude=3000", "--vc=100", "--heading=280", "--nav1=115.80"}) {
-    argv.emplace_back(opt);
-  }
-  argv.push_back("--data=" + fs::weakly_canonical(data).string());
+  // The printed line exactly as a user pastes it into a shell: it finds fgfs, makes its own
+  // session bus and reads the protocol file from the build, with nothing added here.
+  EXPECT_NE(line.find("--data="), std::string::npos) << line;
+  const std::vector<std::string> argv = {"/bin/sh", "-c", "exec " + line};
   const fs::path log = home / "fgfs.log";
   auto sim = std::make_unique<e2e::Child>(
       argv,
