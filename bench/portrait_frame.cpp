@@ -21,7 +21,7 @@ constexpr double BUDGET_MS = 1000.0 / FPS;
 // Values move every frame as in flight, so rolling readouts and turned labels render.
 using FrameMoves = void (*)(State& s, int frame);
 
-void run_frames(benchmark::State& bs, const char* datagram, FrameMoves moves) {
+void run_frames(benchmark::State& bs, const char* datagram, FrameMoves moves, bool smooth = false) {
   plat::init_text();
   const Fonts fonts = load_fonts();
   const Layout layout = make_layout();
@@ -30,6 +30,7 @@ void run_frames(benchmark::State& bs, const char* datagram, FrameMoves moves) {
   LoopTimers timers;
   timers.boot_timer = 20.0;
   plat::Image canvas(WIDTH, HEIGHT);
+  canvas.set_antialias(smooth);
   std::vector<double> ms;
   int frame = 0;
   for (auto _ : bs) {
@@ -83,9 +84,11 @@ void BM_PortraitFullFrameBothHalves(benchmark::State& bs) {
                set_real(s, "heading_deg", 37.0 + t * 0.05);
                set_real(s, "fpm_value", 1350.0 - t * 3);
                s.value("arc_mode") = StateValue(std::in_place_type<long long>, frame % 2);
-             });
+             },
+             bs.range(0) != 0);
 }
-BENCHMARK(BM_PortraitFullFrameBothHalves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// smooth 1: shapes anti-aliased (--smooth).
+BENCHMARK(BM_PortraitFullFrameBothHalves)->ArgName("smooth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PortraitBootSelfTest(benchmark::State& bs) {
   plat::init_text();

@@ -33,7 +33,7 @@ struct NavDataFiles {
 };
 const NavDataFiles& navdata_files() {
   static const NavDataFiles files = [] {
-    const fs::path src = fs::path(__FILE__).parent_path() / "..";
+    const fs::path src = PROJECT_SOURCE_DIR;
     const fs::path full = src / ".." / "shared" / "navdata";
     std::error_code ec;
     if (fs::is_regular_file(full / "navaids.csv", ec) && fs::is_regular_file(full / "airports-gb.csv", ec))

@@ -24,15 +24,20 @@ void BM_PfdPage(benchmark::State& state) {
   {
     standby_bench::TempConfigDir dir;
     ostra::Ostra m(dir.path);
+    m.smooth = state.range(2) != 0;
     make_busy(m);
     standby_bench::time_frames(state, m, "");
   }
   ostra::set_panel_size(480, 320);
 }
 
+// The third number: shapes anti-aliased (--smooth).
 BENCHMARK(BM_PfdPage)
-    ->Args({480, 320})
-    ->Args({1920, 1080})
+    ->ArgNames({"w", "h", "smooth"})
+    ->Args({480, 320, 0})
+    ->Args({480, 320, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ostra::UDPSource src;
-  src.merge(ostra::_parse(ostra::decode_datagram(std::string_view(reinterpret_cast<const char*>(data), size))));
+  src.merge(ostra::parse_datagram(std::string_view(reinterpret_cast<const char*>(data), size)));
   (void)src.take();
   return 0;
 }

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static plat::Image canvas(ostra::OSTRA_W, ostra::OSTRA_H);
   if (!text_ok) return 0;
   ostra::UDPSource src;
-  src.merge(ostra::_parse(ostra::decode_datagram(std::string_view(reinterpret_cast<const char*>(data), size))));
+  src.merge(ostra::parse_datagram(std::string_view(reinterpret_cast<const char*>(data), size)));
   ostra::Value fields = src.take();
   ostra::Value cmds = ostra::Value::array();
   if (auto it = fields.find("_cmds"); it != fields.end()) {

@@ -159,8 +159,12 @@ class Image {
   void push_clip_polygon(std::span<const PointF> pts);
   void pop_clip();
 
-  // Anti-aliasing of the shape operations; off by default. Kept across clips.
+  // Anti-aliasing of the shape operations (lines, polygons, circles, ellipses, arcs,
+  // rounded rectangles and the circle and polygon clips); off by default, which gives the
+  // pixel rules above. Kept across clips. Whole-pixel fills and blits are the same
+  // either way.
   void set_antialias(bool on);
+  bool antialias() const { return antialias_; }
 
  private:
   explicit Image(cairo_surface_t* adopted);

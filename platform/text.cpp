@@ -1,6 +1,10 @@
 #include "platform/text.hpp"
 
+#ifdef _WIN32
+#include "platform/monitors/win32_text.hpp"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -17,11 +21,6 @@ struct SurfaceFree {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-struct PatternFree {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
 
 bool iequals(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
@@ -52,6 +51,118 @@ Image to_image(SDL_Surface* src, uint8_t alpha) {
   out.mark_dirty();
   return out;
 }
+
+#ifdef _WIN32
+
+// Paths are UTF-8 inside the programs and UTF-16 at the system's calls.
+std::filesystem::path from_utf8(const std::string& s) {
+  return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
+
+std::string to_utf8(const std::filesystem::path& p) {
+  const std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+std::filesystem::path windows_font_dir() {
+  wchar_t buf[MAX_PATH];
+  const UINT n = GetWindowsDirectoryW(buf, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  return std::filesystem::path(std::wstring(buf, n)) / L"Fonts";
+}
+
+// A face in the registered font list ("Arial Bold (TrueType)" -> arialbd.ttf), the
+// machine's fonts first, then the user's own (those carry a full path).
+std::filesystem::path registered_font(const std::string& face) {
+  static const std::array<HKEY, 2> roots = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
+  for (HKEY root : roots) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
+      continue;
+    std::filesystem::path found;
+    std::vector<wchar_t> name(16384);
+    std::vector<wchar_t> data(4096);
+    for (DWORD i = 0; found.empty(); ++i) {
+      DWORD name_len = static_cast<DWORD>(name.size());
+      DWORD data_bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+      DWORD type = 0;
+      const LONG r = RegEnumValueW(key, i, name.data(), &name_len, nullptr, &type,
+                                   reinterpret_cast<BYTE*>(data.data()), &data_bytes);
+      if (r == ERROR_NO_MORE_ITEMS) break;
+      if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
+      std::string faces = win32::narrow(name.data(), static_cast<int>(name_len));
+      if (const size_t paren = faces.rfind(" ("); paren != std::string::npos) faces.resize(paren);
+      // A collection lists its faces joined by " & ".
+      bool match = false;
+      for (size_t pos = 0; pos <= faces.size() && !match;) {
+        const size_t amp = std::min(faces.find(" & ", pos), faces.size());
+        match = iequals(std::string_view(faces).substr(pos, amp - pos), face);
+        pos = amp + 3;
+      }
+      if (!match) continue;
+      size_t chars = data_bytes / sizeof(wchar_t);
+      while (chars > 0 && data[chars - 1] == L'\0') --chars;
+      if (chars == 0) continue;
+      std::filesystem::path file(std::wstring(data.data(), chars));
+      found = file.is_absolute() ? file : windows_font_dir() / file;
+    }
+    RegCloseKey(key);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+// Windows has no fontconfig. A family is looked up in the registered font list; the
+// common families fall back to their metric-compatible Liberation faces, installed or
+// shipped beside the executable in fonts\ (as fontconfig's aliases do on Linux).
+std::string match_font(const std::string& family, bool bold, bool strict) {
+  struct Alias { const char* family; const char* liberation; const char* file; };
+  static constexpr std::array<Alias, 7> kAliases = {{
+      {"Arial", "Liberation Sans", "LiberationSans"},
+      {"Helvetica", "Liberation Sans", "LiberationSans"},
+      {"Liberation Sans", "Liberation Sans", "LiberationSans"},
+      {"Arial Narrow", "Liberation Sans Narrow", "LiberationSansNarrow"},
+      {"Liberation Sans Narrow", "Liberation Sans Narrow", "LiberationSansNarrow"},
+      {"Courier New", "Liberation Mono", "LiberationMono"},
+      {"Liberation Mono", "Liberation Mono", "LiberationMono"},
+  }};
+  std::vector<std::string> families{family};
+  if (!strict && iequals(family, "sans-serif")) families = {"Arial", "Segoe UI", "Tahoma"};
+  std::error_code ec;
+  for (const std::string& f : families) {
+    const Alias* alias = nullptr;
+    for (const Alias& a : kAliases)
+      if (iequals(f, a.family)) alias = &a;
+    std::vector<std::string> names{f};
+    if (alias && !iequals(f, alias->liberation)) names.emplace_back(alias->liberation);
+    for (const std::string& n : names) {
+      // A bold face when asked, else the regular one (as fontconfig would return).
+      for (const std::string& face : {bold ? n + " Bold" : n, n}) {
+        const std::filesystem::path p = registered_font(face);
+        if (!p.empty() && std::filesystem::is_regular_file(p, ec)) return to_utf8(p);
+      }
+    }
+    if (alias) {
+      const std::filesystem::path dir = executable_dir() / "fonts";
+      for (const char* weight : {bold ? "-Bold.ttf" : "-Regular.ttf", "-Regular.ttf"}) {
+        const std::filesystem::path p = dir / (std::string(alias->file) + weight);
+        if (std::filesystem::is_regular_file(p, ec)) return to_utf8(p);
+      }
+    }
+  }
+  return {};
+}
+
+#else
+
+std::filesystem::path from_utf8(const std::string& s) { return std::filesystem::path(s); }
+std::string to_utf8(const std::filesystem::path& p) { return p.string(); }
+
+struct PatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
 
 // fontconfig's best match for family/weight. With `strict`, the match must carry the
 // requested family or one fontconfig binds to it strongly (its metric-compatible
@@ -89,12 +200,16 @@ std::string match_font(const std::string& family, bool bold, bool strict) {
   return {};
 }
 
+#endif
+
 std::optional<Font> try_open(const std::filesystem::path& path, int pixel_size) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixel_size);
+  // SDL takes UTF-8 file names on every system.
+  const std::string name = to_utf8(path);
+  TTF_Font* f = TTF_OpenFont(name.c_str(), pixel_size);
   if (!f) return std::nullopt;  // present but not a usable font: try the next one
-  return Font(f, pixel_size, path.string());
+  return Font(f, pixel_size, name);
 }
 
 }  // namespace
@@ -201,14 +316,6 @@ const Image& Font::render(std::string_view text, Color c, int max_width) const {
 
 // --- Finding fonts ----------------------------------------------------------------------------
 
-std::filesystem::path executable_dir() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return exe.parent_path();
-  auto cwd = std::filesystem::current_path(ec);
-  return ec ? std::filesystem::path(".") : cwd;
-}
-
 std::string find_system_font(const std::string& family, bool bold) {
   if (family.empty()) return {};
   return match_font(family, bold, true);
@@ -218,7 +325,7 @@ Font open_font(const std::vector<std::string>& candidates, const std::filesystem
                int pixel_size, const std::string& family, bool bold) {
   if (!init_text() || pixel_size <= 0) return Font();
   for (const std::string& c : candidates) {
-    std::filesystem::path p(c);
+    std::filesystem::path p = from_utf8(c);
     if (p.is_relative()) p = base_dir / p;
     if (auto f = try_open(p, pixel_size)) return std::move(*f);
   }

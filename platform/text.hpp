@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
+#include "platform/paths.hpp"
 
 namespace plat {
 
@@ -92,9 +93,6 @@ class Font {
   };
   mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths_;
 };
-
-// Folder that holds the running executable (where run-time files sit beside it).
-std::filesystem::path executable_dir();
 
 // Path of a system font found through fontconfig by family name and weight, or empty.
 // The match must be that family (case-insensitive) or one fontconfig binds to it as a

@@ -20,6 +20,17 @@ DEPS_TEST=(
   clang libclang-rt-dev
 )
 
+# Debian packages (scripts/package): packing, dependencies, checks, the units' verifier.
+DEPS_PACKAGE=(dpkg-dev lintian systemd)
+
+# The arm64 cross build and its tests under qemu (scripts/package, .ci/run); needs
+# `dpkg --add-architecture arm64` first, which scripts/package does.
+DEPS_ARM64=(
+  crossbuild-essential-arm64 qemu-user
+  libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64 libcairo2-dev:arm64
+  libfontconfig-dev:arm64 libxrandr-dev:arm64 libcurl4-openssl-dev:arm64
+)
+
 # ensure_packages [SET...]: installs what is missing from the named sets (default: the demo
 # and the tests). As root it runs apt-get; otherwise it prints the line to run and stops.
 ensure_packages() {

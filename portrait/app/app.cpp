@@ -104,6 +104,7 @@ int run_window(const Options& opts) {
     const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
     // Unscaled, the frame is drawn straight into the window's own pixels.
     plat::Image& canvas = window.canvas(WIDTH, HEIGHT, 0, 0);
+    canvas.set_antialias(opts.smooth);
     Frame f{canvas, s, layout, hsi, fonts, timers};
     draw_frame(f);
     window.present(canvas, 0, 0, shown.w, shown.h);

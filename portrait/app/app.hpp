@@ -14,6 +14,7 @@ namespace pelion {
 struct Options {
   bool windowed = false;         // an ordinary window, scaled down to fit a smaller desktop
   uint16_t port = STATE_PORT;    // listener port
+  bool smooth = false;           // anti-aliased lines, polygons, circles and arcs
   MapRegionSetting map_region;   // which part of the world the map serves
   plat::ListenSettings net;      // listener address (127.0.0.1) and the senders it takes
 };

@@ -28,22 +28,50 @@ namespace pelion {
 
 namespace {
 
+// A value that arrived unusable (text, NaN, an infinity) is never drawn as if it were
+// the key's default: its readout shows amber dashes, and what it places (a pointer, a
+// tape's scale, the attitude picture) is left out or replaced by a red flag.
+bool ok(const Frame& f, const char* key) { return f.s.valid(key); }
+bool att_ok(const Frame& f) { return ok(f, "pitch") && ok(f, "roll"); }
+bool heading_ok(const Frame& f) { return ok(f, "heading_deg"); }
+bool position_ok(const Frame& f) { return heading_ok(f) && ok(f, "aircraft_lat") && ok(f, "aircraft_lon"); }
+
 bool always(const Frame&) { return true; }
-bool fd_shown(const Frame& f) { return f.s.num("pitch_cmd") < 98 && f.s.num("roll_cmd") < 98; }
-bool mins_shown(const Frame& f) { return f.s.flag("MINS_enabled"); }
-bool cdi_shown(const Frame& f) { return f.s.num("to_from_state") > 0 && f.s.num("cdi_norm") < 2; }
-bool gs_shown(const Frame& f) { return f.s.num("to_from_state") > 0 && f.s.num("gs_norm") != 99; }
+bool fd_shown(const Frame& f) {
+  return att_ok(f) && ok(f, "pitch_cmd") && ok(f, "roll_cmd") && f.s.num("pitch_cmd") < 98 && f.s.num("roll_cmd") < 98;
+}
+bool att_shown(const Frame& f) { return att_ok(f); }
+bool mins_shown(const Frame& f) { return f.s.flag("MINS_enabled") && ok(f, "alt") && ok(f, "minimums"); }
+bool cdi_shown(const Frame& f) {
+  return ok(f, "cdi_norm") && f.s.num("to_from_state") > 0 && f.s.num("cdi_norm") < 2;
+}
+bool gs_shown(const Frame& f) { return ok(f, "gs_norm") && f.s.num("to_from_state") > 0 && f.s.num("gs_norm") != 99; }
 bool hsi_shown(const Frame& f) { return f.s.whole("menu_state") == 0; }
 bool full_rose_hsi(const Frame& f) { return hsi_shown(f) && f.s.whole("arc_mode") == 0; }
+bool rose_shown(const Frame& f) { return hsi_shown(f) && heading_ok(f); }
+bool heading_failed(const Frame& f) { return hsi_shown(f) && !heading_ok(f); }
+bool map_shown(const Frame& f) { return position_ok(f); }
 bool needle_source(const Frame& f, const char* key) {
   const long long v = f.s.whole(key);
-  return hsi_shown(f) && v >= 1 && v <= 3;
+  return rose_shown(f) && v >= 1 && v <= 3 && ok(f, v == 2 ? "VOR2_RADIAL" : v == 3 ? "GPS1_RADIAL" : "VOR1_RADIAL");
 }
+bool course_needle_shown(const Frame& f) {
+  const long long v = f.s.whole("centre_needle_mode");
+  return rose_shown(f) && ok(f, v == 2 ? "VOR2_RADIAL" : v == 3 ? "GPS1_RADIAL" : "VOR1_RADIAL");
+}
+bool hdg_bug_shown(const Frame& f) { return rose_shown(f) && ok(f, "ap_heading_deg"); }
+bool fpm_tape_shown(const Frame& f) { return full_rose_hsi(f) && ok(f, "fpm_value"); }
 bool left_needle_shown(const Frame& f) { return needle_source(f, "Left_Needle_Selected"); }
 bool right_needle_shown(const Frame& f) { return needle_source(f, "Right_Needle_Selected"); }
 bool menu_shown(const Frame& f) { return f.s.whole("menu_state") == 1; }
 
-void attitude(Frame& f) { draw_attitude_rect(f.screen, f.L.att_rect, f.s.num("pitch"), f.s.num("roll"), f.fonts.font_alt_h); }
+void attitude(Frame& f) {
+  if (!att_ok(f)) {
+    draw_attitude_failed(f.screen, f.L.att_rect, f.fonts.font_alt_h);
+    return;
+  }
+  draw_attitude_rect(f.screen, f.L.att_rect, f.s.num("pitch"), f.s.num("roll"), f.fonts.font_alt_h);
+}
 void horizon_symbol(Frame& f) { draw_horizon_symbol(f.screen, f.L.att_rect); }
 void flight_director(Frame& f) {
   draw_flight_director(f.screen, f.L.att_rect, f.s.num("pitch_cmd"), f.s.num("roll_cmd"), f.s.num("pitch"),
@@ -53,34 +81,47 @@ void roll_pointer(Frame& f) { draw_roll_pointer(f.screen, f.L.att_rect, f.s.num(
 void ias_tape(Frame& f) {
   const State& s = f.s;
   f.screen.push_clip(f.L.ias_tape_rect);
+  if (!ok(f, "current_ias")) {
+    draw_blank_ias_tape(f.screen, f.L.ias_tape_rect);
+    return;
+  }
   draw_ias_tape(f.screen, f.L.ias_tape_rect, s.num("current_ias"), f.fonts.font_ias, s.num("VSO"), s.num("VS"),
                 s.num("VFE"), s.num("VNO"), s.num("VNE"), s.num("vspeeds_enabled"));
 }
 void ias_bug(Frame& f) {
-  draw_ias_bug(f.screen, f.L.ias_tape_rect, f.s.num("current_ias"), f.s.num("selected_ias"));
+  if (ok(f, "current_ias") && ok(f, "selected_ias"))
+    draw_ias_bug(f.screen, f.L.ias_tape_rect, f.s.num("current_ias"), f.s.num("selected_ias"));
   f.screen.pop_clip();   // the tape's clip, set by the step before
 }
 void selected_ias_box(Frame& f) {
-  draw_selected_ias_box(f.screen, f.L.sel_ias_rect, f.s.num("selected_ias"), f.fonts.font_ias, f.fonts.font_ias_unit);
+  draw_selected_ias_box(f.screen, f.L.sel_ias_rect, f.s.reading("selected_ias"), f.fonts.font_ias,
+                        f.fonts.font_ias_unit);
 }
 void ias_box(Frame& f) {
+  if (!ok(f, "current_ias")) return draw_ias_box_failed(f.screen, f.L.ias_box_rect, f.fonts.font_ias);
   draw_ias_box_and_digits(f.screen, f.L.ias_box_rect, f.s.num("current_ias"), f.timers.prev_ias, f.fonts.font_ias);
 }
 void alt_tape(Frame& f) {
   f.screen.push_clip(f.L.alt_tape_rect);
-  draw_alt_tape(f.screen, f.L.alt_tape_rect, f.s.num("alt"), f.fonts.font_alt_h, f.fonts.font_alt_th,
-                f.L.alt_box_rect.centery());
+  if (ok(f, "alt"))
+    draw_alt_tape(f.screen, f.L.alt_tape_rect, f.s.num("alt"), f.fonts.font_alt_h, f.fonts.font_alt_th,
+                  f.L.alt_box_rect.centery());
+  else
+    draw_blank_alt_tape(f.screen, f.L.alt_tape_rect);
   f.screen.pop_clip();
 }
 void alt_box(Frame& f) {
+  if (!ok(f, "alt")) return draw_alt_box_failed(f.screen, f.L.alt_box_rect, f.fonts.font_alt_h);
   draw_alt_box_and_digits(f.screen, f.L.alt_box_rect, f.s.num("alt"), f.timers.prev_alt, f.fonts.font_alt_h,
                           f.fonts.font_alt_th);
 }
 void alt_bug(Frame& f) {
+  if (!ok(f, "alt") || !ok(f, "selected_alt")) return;
   draw_alt_bug(f.screen, f.L.alt_tape_rect, f.s.num("alt"), f.s.num("selected_alt"), f.L.alt_box_rect.centery());
 }
 void selected_alt_box(Frame& f) {
-  draw_selected_alt_box(f.screen, f.L.alt_sel_rect, f.s.num("selected_alt"), f.fonts.font_alt_h, f.fonts.font_alt_th);
+  draw_selected_alt_box(f.screen, f.L.alt_sel_rect, f.s.reading("selected_alt"), f.fonts.font_alt_h,
+                        f.fonts.font_alt_th);
 }
 void minimums(Frame& f) {
   draw_minimums(f.screen, f.L.alt_tape_rect, f.L.alt_box_rect, f.s.num("minimums"), f.s.num("alt"),
@@ -90,9 +131,10 @@ int oas_height(const Frame& f) { return trunc_int(f.L.att_rect.h * 0.16); }
 void oas_box(Frame& f) { draw_oas_box(f.screen, f.L.att_rect, oas_height(f)); }
 void oas_content(Frame& f) {
   const State& s = f.s;
-  draw_oas_content(f.screen, oas_box_rect(f.L.att_rect, oas_height(f)), s.num("baro_hpa"), s.flag("use_inhg"),
-                   s.num("tas"), s.num("gs"), s.num("oat_c"), s.flag("use_fahrenheit"), s.num("wind_direction"),
-                   s.num("wind_spd"), f.fonts.font_ias, f.fonts.font_ias_unit, f.timers.baro_timer);
+  draw_oas_content(f.screen, oas_box_rect(f.L.att_rect, oas_height(f)), s.reading("baro_hpa"), s.flag("use_inhg"),
+                   s.reading("tas"), s.reading("gs"), s.reading("oat_c"), s.flag("use_fahrenheit"),
+                   s.reading("wind_direction"), s.reading("wind_spd"), f.fonts.font_ias, f.fonts.font_ias_unit,
+                   f.timers.baro_timer);
 }
 void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
 void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
@@ -154,9 +196,18 @@ void fms_route(Frame& f) {
                  s.num("aircraft_lon"), map_range(f), s.route("fms_waypoints"), s.whole("fms_active_wp"),
                  f.fonts.font_small, f.L.screen_rect);
 }
-// The full-rose radius in both presentations: in arc mode the ring keeps its size.
 void range_labels(Frame& f) {
   draw_range_labels(f.screen, f.hsi.rose_rect, full_rose_radius(f), map_range(f), f.L.screen_rect);
+}
+// The nav texts keep clear of the range label and the hotkey column.
+void leftnav_info(Frame& f) {
+  const Rect range_box = range_label_box(full_rose_radius(f), map_range(f), f.L.screen_rect);
+  draw_leftnav_info(f.screen, f.fonts.font_crs_hdg, f.s.text("LeftNavTEXT"), f.s.whole("Left_Needle_Selected"),
+                    leftnav_space(f.L.screen_rect, f.fonts.font_crs_hdg, range_box));
+}
+void rightnav_info(Frame& f) {
+  draw_rightnav_info(f.screen, f.fonts.font_crs_hdg, f.s.text("RightNavTEXT"), f.s.whole("Right_Needle_Selected"),
+                     rightnav_space(f.L.screen_rect, f.fonts.font_crs_hdg, hotkey_geometry(f.L.hsi_rect).column));
 }
 void no_navdata(Frame& f) { draw_no_navdata(f.screen, f.hsi.rose_rect, full_rose_radius(f), f.L.screen_rect); }
 
@@ -165,9 +216,9 @@ void no_navdata(Frame& f) { draw_no_navdata(f.screen, f.hsi.rose_rect, full_rose
 const std::vector<CompositionStep>& composition() {
   static const std::vector<CompositionStep> steps = {
       {"draw_attitude_rect", always, attitude},
-      {"draw_horizon_symbol", always, horizon_symbol},
+      {"draw_horizon_symbol", att_shown, horizon_symbol},
       {"draw_flight_director", fd_shown, flight_director},
-      {"draw_roll_pointer", always, roll_pointer},
+      {"draw_roll_pointer", att_shown, roll_pointer},
       {"draw_ias_tape", always, ias_tape},
       {"draw_ias_bug", always, ias_bug},
       {"draw_selected_ias_box", always, selected_ias_box},
@@ -182,30 +233,31 @@ const std::vector<CompositionStep>& composition() {
       {"draw_bank_scale", always, bank_scale},
       {"draw_cdi", cdi_shown, cdi},
       {"draw_glideslope", gs_shown, glideslope},
-      {"draw_nav_map", always, nav_map},
-      {"draw_fms_route", always, fms_route},
+      {"draw_nav_map", map_shown, nav_map},
+      {"draw_fms_route", map_shown, fms_route},
       {"draw_range_labels", always, range_labels},
       {"draw_no_navdata", no_navdata_shown, no_navdata},
       {"draw_hsi_fixed_45_markers", full_rose_hsi, step_hsi_fixed_45_markers},
-      {"draw_hsi_rose", hsi_shown, step_hsi_rose},
+      {"draw_hsi_rose", rose_shown, step_hsi_rose},
+      {"draw_heading_flag", heading_failed, step_heading_flag},
       {"draw_solid_needle", left_needle_shown, step_solid_needle},
       {"draw_outlined_needle", right_needle_shown, step_outlined_needle},
-      {"draw_hsi_course_needle", hsi_shown, step_hsi_course_needle},
-      {"draw_hdg_bug", hsi_shown, step_hdg_bug},
+      {"draw_hsi_course_needle", course_needle_shown, step_hsi_course_needle},
+      {"draw_hdg_bug", hdg_bug_shown, step_hdg_bug},
       {"draw_heading_box", hsi_shown, step_heading_box},
       {"draw_crs_box", hsi_shown, step_crs_box},
       {"draw_ap_hdg_box", hsi_shown, step_ap_hdg_box},
       {"draw_fpm_box", full_rose_hsi, step_fpm_box},
-      {"draw_vspeed_tape", full_rose_hsi, step_vspeed_tape},
+      {"draw_vspeed_tape", fpm_tape_shown, step_vspeed_tape},
       {"draw_nav_source_box", full_rose_hsi, step_nav_source_box},
       {"draw_bottom_poly_bar", hsi_shown, step_bottom_poly_bar},
       {"draw_hotkey_menu", hsi_shown, step_hotkey_menu},
       {"draw_left_knob_label", hsi_shown, step_left_knob_label},
       {"draw_right_knob_label", hsi_shown, step_right_knob_label},
       {"draw_left_needle_selected", hsi_shown, step_left_needle_selected},
-      {"draw_leftnav_info", hsi_shown, step_leftnav_info},
+      {"draw_leftnav_info", hsi_shown, leftnav_info},
       {"draw_right_needle_selected", hsi_shown, step_right_needle_selected},
-      {"draw_rightnav_info", hsi_shown, step_rightnav_info},
+      {"draw_rightnav_info", hsi_shown, rightnav_info},
       {"draw_centre_needle_mode", hsi_shown, step_centre_needle_mode},
       {"draw_menu_overlay", menu_shown, step_menu_overlay},
   };

@@ -1,6 +1,7 @@
 // PelionPFD: the portrait primary flight display.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/paths.hpp"
 #include "platform/console.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/app/settings.hpp"
@@ -48,11 +50,17 @@ int main(int argc, char** argv) {
       ->type_name("ADDR[/MASK]")
       ->expected(1)
       ->take_all();
+  std::optional<bool> smooth;
+  app.add_flag_function(
+      "--smooth,!--no-smooth", [&smooth](std::int64_t n) { smooth = n > 0; },
+      "Anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default; overrides the "
+      "\"smooth\" key of PelionPFD.json beside the program)");
   std::optional<std::string> map_region;
   app.add_option("--map-region", map_region,
                  "follow[,NM] (the map's region follows the aircraft) or LAT,LON[,NM] (a fixed region); "
                  "default: 300 NM around 53.3588,-1.0108 (overrides the \"map_region\" key of PelionPFD.json "
-                 "beside the program)");
+                 "in the settings folder)");
+  app.footer(plat::folder_rule_help("PelionPFD", true));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -66,6 +74,7 @@ int main(int argc, char** argv) {
   }
 
   const pelion::Settings settings = pelion::Settings::load(pelion::Settings::default_path());
+  opts.smooth = smooth.value_or(settings.flag("smooth").value_or(false));
   if (!map_region) map_region = settings.text("map_region");
   if (map_region) {
     std::string why;
@@ -96,6 +105,7 @@ int main(int argc, char** argv) {
 
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.
+  plat::console_line("[Folders] " + plat::describe_folders("PelionPFD", plat::program_folders("PelionPFD"), true));
   pelion::download_ourairports_data();
   std::thread([port = opts.port, net = opts.net] {
     pelion::_udp_listener(port, pelion::state_store(), nullptr, net);

@@ -18,7 +18,7 @@ void ignored(const std::filesystem::path& path, const std::string& why) {
 
 }  // namespace
 
-std::filesystem::path Settings::default_path() { return plat::executable_dir() / SETTINGS_FILE; }
+std::filesystem::path Settings::default_path() { return plat::program_folders("PelionPFD").config / SETTINGS_FILE; }
 
 Settings Settings::load(const std::filesystem::path& path) {
   Settings s;

@@ -76,24 +76,33 @@ void draw_oas_content(plat::Image& screen, Rect oas_rect, double baro_hpa, bool 
                       double oat_c, bool use_fahrenheit, double wind_dir, double wind_spd, const plat::Font& font_big,
                       const plat::Font& font_small, double baro_timer) {
   const OasGrid g = oas_grid(oas_rect);
-  const auto [baro, baro_unit] = format_baro(baro_hpa, use_inhg);
-  const Color baro_colour = baro_timer > 0 ? BARO_HIGHLIGHT : WHITE;
+  // A value given as not finite is unusable: its item shows amber dashes.
+  auto fine = [](double v) { return std::isfinite(v); };
+  auto [baro, baro_unit] = format_baro(fine(baro_hpa) ? baro_hpa : 0, use_inhg);
+  if (!fine(baro_hpa)) baro = use_inhg ? "--.--" : "----";
+  const Color baro_colour = !fine(baro_hpa) ? AMBER : baro_timer > 0 ? BARO_HIGHLIGHT : WHITE;
   const plat::Image& unit_img = font_small.render(baro_unit, baro_colour);
   const int unit_left = g.right_x - unit_img.width();
   screen.blit(unit_img, unit_left, g.top_baseline - font_small.ascent());
   const plat::Image& baro_img = font_big.render(baro, baro_colour);
   screen.blit(baro_img, unit_left - 4 - baro_img.width(), g.top_baseline - font_big.ascent());
 
-  blit_label_value_unit(screen, g.left_x, g.top_baseline, "TAS", std::to_string(trunc_int(tas)), "kt", font_big,
-                        font_small, WHITE);
-  blit_label_value_unit(screen, g.left_x + 6, g.bottom_baseline, "GS", std::to_string(trunc_int(gs)), "kt", font_big,
-                        font_small, WHITE);
-  const auto [oat, oat_unit] = format_oat(oat_c, use_fahrenheit);
-  blit_label_value_unit(screen, g.mid_left_x, g.bottom_baseline, "OAT", oat, oat_unit, font_big, font_small, WHITE);
+  auto whole = [&](double v) { return fine(v) ? std::to_string(trunc_int(v)) : std::string("---"); };
+  blit_label_value_unit(screen, g.left_x, g.top_baseline, "TAS", whole(tas), "kt", font_big, font_small,
+                        fine(tas) ? WHITE : AMBER);
+  blit_label_value_unit(screen, g.left_x + 6, g.bottom_baseline, "GS", whole(gs), "kt", font_big, font_small,
+                        fine(gs) ? WHITE : AMBER);
+  auto [oat, oat_unit] = format_oat(fine(oat_c) ? oat_c : 0, use_fahrenheit);
+  if (!fine(oat_c)) oat = "--";
+  blit_label_value_unit(screen, g.mid_left_x, g.bottom_baseline, "OAT", oat, oat_unit, font_big, font_small,
+                        fine(oat_c) ? WHITE : AMBER);
 
-  const Rect wind = blit_at(screen, font_big, format_wind(wind_dir, wind_spd), WHITE, g.mid_right_x + 20,
-                            g.bottom_baseline - font_big.ascent());
-  blit_at(screen, font_small, "kt", WHITE, wind.right() + 4, g.bottom_baseline - font_small.ascent());
+  const bool wind_ok = fine(wind_dir) && fine(wind_spd);
+  const Color wind_colour = wind_ok ? WHITE : AMBER;
+  const Rect wind = blit_at(screen, font_big, wind_ok ? format_wind(wind_dir, wind_spd) : "---\u00b0/--", wind_colour,
+                            g.mid_right_x + 20, g.bottom_baseline - font_big.ascent());
+  blit_at(screen, font_small, "kt", wind_colour, wind.right() + 4, g.bottom_baseline - font_small.ascent());
+  if (!wind_ok) return;   // no arrow for a wind that is not known
   const PointF centre{double(g.mid_right_x + 10), double(g.bottom_baseline + 3 - font_big.ascent() / 2)};
   draw_wind_arrow_bold(screen, centre, std::clamp(wind_dir, -1e6, 1e6), trunc_int(oas_rect.h * 0.25), WHITE);
 }

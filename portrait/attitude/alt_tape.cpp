@@ -12,8 +12,8 @@
 namespace pelion {
 
 namespace {
-// Altitudes far beyond any aircraft are held here so tick arithmetic stays exact.
-double tape_alt(double v) { return std::clamp(v, -1e7, 1e7); }
+// The tape holds at the readout's limits, as the drums do.
+double tape_alt(double v) { return std::clamp(v, ALT_READ_MIN, ALT_READ_MAX); }
 double px_per_ft(Rect tape) { return tape.h / ALT_SPAN_FT; }
 
 std::string three_digits(int v) {
@@ -32,18 +32,19 @@ double alt_row(Rect tape, int box_center_y, double current_alt, double h) {
 }
 
 std::vector<int> alt_tick_values(double alt) {
-  const double a = std::max(0.0, tape_alt(alt));
-  const double low = std::max(0.0, a - ALT_SPAN_FT / 2), high = a + ALT_SPAN_FT / 2;
+  const double a = tape_alt(alt);
+  const double low = std::max(ALT_READ_MIN, a - ALT_SPAN_FT / 2), high = a + ALT_SPAN_FT / 2;
   const long long start = static_cast<long long>(std::floor((low - 200) / 20)) * 20;
   const long long end = (static_cast<long long>(std::floor((high + 200) / 20)) + 1) * 20;
   std::vector<int> out;
   for (long long v = start; v <= end; v += 20)
-    if (v >= 0) out.push_back(static_cast<int>(v));
+    if (v >= ALT_READ_MIN) out.push_back(static_cast<int>(v));
   return out;
 }
 
 SplitAltitude alt_label_text(int v) {
   if (v >= 1000) return {std::to_string(v / 1000), three_digits(v % 1000)};
+  if (v <= -1000) return {"-" + std::to_string(-v / 1000), three_digits(-v % 1000)};
   return {"", std::to_string(v)};
 }
 
@@ -65,7 +66,7 @@ std::vector<PointF> alt_bug_polygon(Rect tape, int box_center_y, double current_
 void blit_alt_tape_label(plat::Image& screen, double x_left, double tick_y, double value_ft, const plat::Font& font_h,
                          const plat::Font& font_th, Color color, double x_max) {
   const int v = trunc_int(value_ft);
-  if (v < 0) return;
+  if (v < ALT_READ_MIN) return;
   const SplitAltitude t = alt_label_text(v);
   // A label of five digits ends close to the screen edge with the design font and past
   // it with a wider face; shrunk alike, both parts stay whole.
@@ -89,7 +90,7 @@ void blit_alt_tape_label(plat::Image& screen, double x_left, double tick_y, doub
 
 void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font& font_h, const plat::Font& font_th,
                    int box_center_y) {
-  const double a = std::max(0.0, tape_alt(alt));
+  const double a = tape_alt(alt);
   screen.fill_rect(rect, ALT_BG_RGBA);
   const double major_len = rect.w * 0.22, minor_len = rect.w * 0.1;
   // The ticks of each width go out in one stroke: they never overlap, and each stroke has
@@ -111,6 +112,8 @@ void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font&
   }
 }
 
+void draw_blank_alt_tape(plat::Image& screen, Rect rect) { screen.fill_rect(rect, ALT_BG_RGBA); }
+
 void draw_alt_bug(plat::Image& screen, Rect rect, double current_alt, double selected_alt, int box_center_y) {
   const auto poly = alt_bug_polygon(rect, box_center_y, current_alt, selected_alt);
   if (!poly.empty()) screen.polygon(poly, CYAN);
@@ -125,9 +128,11 @@ void draw_selected_alt_box(plat::Image& screen, Rect rect, double alt_selected, 
                                     {double(rect.x), double(rect.bottom())}};
   screen.polygon(poly, BLACK);
   screen.polygon_outline(poly, BORDER_GREY, 2);
-  const SplitAltitude t = selected_alt_text(alt_selected);
-  const plat::Image& th = font_th.render(t.thousands, CYAN);
-  const plat::Image& rest = font_h.render(t.rest, CYAN);
+  const bool fine = std::isfinite(alt_selected);   // else unusable: amber dashes
+  const SplitAltitude t = fine ? selected_alt_text(alt_selected) : SplitAltitude{"--", "---"};
+  const Color colour = fine ? CYAN : AMBER;
+  const plat::Image& th = font_th.render(t.thousands, colour);
+  const plat::Image& rest = font_h.render(t.rest, colour);
   const int gap = trunc_int(rect.w * 0.08), inner = trunc_int(rect.w * 0.02);
   const int baseline = rect.bottom() - trunc_int(rect.h * 0.18);
   const int rest_left = rect.right() - gap - rest.width();

@@ -39,6 +39,8 @@ void draw_alt_tape(plat::Image& screen, Rect rect, double alt, const plat::Font&
 void blit_alt_tape_label(plat::Image& screen, double x_left, double tick_y, double value_ft, const plat::Font& font_h,
                          const plat::Font& font_th, Color color, double x_max);
 void draw_alt_bug(plat::Image& screen, Rect rect, double current_alt, double selected_alt, int box_center_y);
+// The tape without a usable altitude: its background only, no scale.
+void draw_blank_alt_tape(plat::Image& screen, Rect rect);
 void draw_selected_alt_box(plat::Image& screen, Rect rect, double alt_selected, const plat::Font& font_h,
                            const plat::Font& font_th);
 

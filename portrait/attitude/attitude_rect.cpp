@@ -211,4 +211,20 @@ void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double rol
   screen.pop_clip();
 }
 
+void draw_attitude_failed(plat::Image& screen, Rect rect, const plat::Font& font) {
+  screen.fill_rect(rect, ATT_FAIL_BG);
+  const int w = std::max(3, rect.w / 120);
+  const double l = rect.x + rect.w * 0.1, r = rect.right() - rect.w * 0.1;
+  const double t = rect.y + rect.h * 0.1, b = rect.bottom() - rect.h * 0.1;
+  screen.line({l, t}, {r, b}, FAIL_RED, w);
+  screen.line({r, t}, {l, b}, FAIL_RED, w);
+  const plat::Image& text = font.render("ATT", FAIL_RED);
+  const int pad = std::max(4, text.height() / 4);
+  const Rect box{rect.centerx() - text.width() / 2 - pad, rect.centery() - text.height() / 2 - pad,
+                 text.width() + 2 * pad, text.height() + 2 * pad};
+  screen.fill_rect(box, BLACK);
+  screen.rect_outline(box, FAIL_RED, 2);
+  screen.blit(text, box.x + pad, box.y + pad);
+}
+
 }  // namespace pelion

@@ -40,6 +40,10 @@ struct PitchMark {
 std::vector<PitchMark> pitch_marks(const PitchLayer& layer, double margin = 40);
 
 void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double roll, const plat::Font& font);
+// The attitude without usable pitch or roll: the whole rectangle dark, a red cross from
+// corner to corner and "ATT" in red on a black box at its centre.
+void draw_attitude_failed(plat::Image& screen, Rect rect, const plat::Font& font);
+inline constexpr Color ATT_FAIL_BG{40, 40, 40};
 
 // Whether the turned layer covers every pixel of rect, so what lies under it need not be
 // painted first. Near some roll angles the layer's corners leave slivers of the rectangle

@@ -14,7 +14,7 @@ BankScaleGeometry bank_scale_geometry(Rect att) {
   g.centre = {cx, cy};
   for (int deg : {-30, -20, -10, 10, 20, 30}) {
     const bool outer_tick = std::abs(deg) == 30;
-    const double L = att.h * (outer_tick ? 0.045 : 0.025);
+    const double L = att.h * (outer_tick ? BANK_LIMIT_TICK_FRAC : 0.025);
     const double a = deg * M_PI / 180.0, s = std::sin(a), c = std::cos(a);
     g.ticks.push_back({double(deg), {cx + s * R, cy - c * R}, {cx + s * (R - L), cy - c * (R - L)}, outer_tick ? 3 : 2});
   }

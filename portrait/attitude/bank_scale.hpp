@@ -7,6 +7,9 @@
 
 namespace pelion {
 
+// Length of the +-30 degree ticks as a fraction of the attitude rectangle's height.
+inline constexpr double BANK_LIMIT_TICK_FRAC = 0.045;
+
 struct BankTick {
   double angle_deg;
   PointF outer, inner;

@@ -21,6 +21,7 @@ std::vector<std::string> drum_rows(DrumKind kind) {
   if (kind == DrumKind::RollingAltTens) {
     for (int rep = 0; rep < 3; ++rep)
       for (const char* t : {"00", "20", "40", "60", "80"}) rows.emplace_back(t);
+    rows.emplace_back("99");   // only reached in the last 20 feet below the limit
     return rows;
   }
   const bool no_zero = kind != DrumKind::RollingDigit;
@@ -41,14 +42,14 @@ double gated_roll(double value, double prev_value, double place, double gate_wid
   return py_mod(py_mod(digit + 1, 10) - (1 - frac) / gate_width, 10);
 }
 
-Drum::Drum(const plat::Font& font, DrumKind kind) : kind_(kind) {
+Drum::Drum(const plat::Font& font, DrumKind kind, plat::Color colour) : kind_(kind) {
   dh_ = font.height();
   dw_ = font.text_width(kind == DrumKind::RollingAltTens ? "00" : "0");
   const auto rows = drum_rows(kind);
   strip_ = plat::Image(std::max(1, dw_), std::max(1, dh_ * static_cast<int>(rows.size())));
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].empty()) continue;
-    strip_.blit(font.render(rows[i], WHITE), 0, static_cast<double>(i) * dh_);
+    strip_.blit(font.render(rows[i], colour), 0, static_cast<double>(i) * dh_);
   }
 }
 
@@ -72,11 +73,14 @@ void Drum::draw(plat::Image& screen, int x, int y, double position, int window_h
   screen.blit(strip_, x, y + strip_top(position, window_height));
 }
 
-const Drum& cached_drum(const plat::Font& font, DrumKind kind) {
-  using Key = std::tuple<const plat::Font*, int, std::string, DrumKind>;
+const Drum& cached_drum(const plat::Font& font, DrumKind kind) { return cached_drum(font, kind, WHITE); }
+
+const Drum& cached_drum(const plat::Font& font, DrumKind kind, plat::Color colour) {
+  using Key = std::tuple<const plat::Font*, int, std::string, DrumKind, uint32_t>;
   static std::map<Key, std::unique_ptr<Drum>> cache;
-  auto& slot = cache[Key{&font, font.pixel_size(), font.source(), kind}];
-  if (!slot) slot = std::make_unique<Drum>(font, kind);
+  const uint32_t rgba = (uint32_t(colour.r) << 24) | (uint32_t(colour.g) << 16) | (uint32_t(colour.b) << 8) | colour.a;
+  auto& slot = cache[Key{&font, font.pixel_size(), font.source(), kind, rgba}];
+  if (!slot) slot = std::make_unique<Drum>(font, kind, colour);
   return *slot;
 }
 

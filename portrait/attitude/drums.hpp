@@ -18,11 +18,15 @@ double gated_roll(double value, double prev_value, double place, double gate_wid
 
 enum class DrumKind { RollingDigit, RollingHundredsNoZero, RollingAltNoZero, RollingAltTens };
 
+// Position of the tens drum at which its "80" of the last repeat is centred; the row after
+// it reads "99", so the last 20 feet below the readout's limit roll from 80 to 99.
+inline constexpr double ALT_TENS_LAST_80 = 9.0;
+
 // One drum built from a font: a transparent strip one column wide, row i holding its text
-// with its top at i x row_height.
+// with its top at i x row_height, in the given colour.
 class Drum {
  public:
-  Drum(const plat::Font& font, DrumKind kind);
+  Drum(const plat::Font& font, DrumKind kind, plat::Color colour = plat::Color(240, 240, 240));
 
   int row_height() const { return dh_; }
   int column_width() const { return dw_; }
@@ -59,7 +63,9 @@ class RollingAltTens : public Drum {
   explicit RollingAltTens(const plat::Font& f) : Drum(f, DrumKind::RollingAltTens) {}
 };
 
-// Drums are the same picture for the same font and kind, so each is built once and kept.
+// Drums are the same picture for the same font, kind and colour, so each is built once
+// and kept.
 const Drum& cached_drum(const plat::Font& font, DrumKind kind);
+const Drum& cached_drum(const plat::Font& font, DrumKind kind, plat::Color colour);
 
 }  // namespace pelion

@@ -30,6 +30,9 @@ void draw_flight_director(plat::Image& screen, Rect att_rect, double pitch_cmd_d
   const int fh = trunc_int(fw * HEIGHT_RATIO);
   // The symbol rectangle centred on the turning point, drawn straight through the turn.
   const Rect sym{-(fw / 2), -(fh / 2), fw, fh};
+  // Held to the attitude display: at a full pitch difference the symbol would otherwise
+  // reach past its edges onto the instruments around it.
+  screen.push_clip(att_rect);
   cairo_t* cr = screen.cr();
   cairo_save(cr);
   cairo_translate(cr, att_rect.centerx(), att_rect.centery() + fd_offset_px(att_rect, pitch_cmd_deg, pitch));
@@ -39,6 +42,7 @@ void draw_flight_director(plat::Image& screen, Rect att_rect, double pitch_cmd_d
   screen.polygon(npoly(sym, FD_BRIGHT_LEFT_N), FD_BRIGHT);
   screen.polygon(npoly(sym, FD_BRIGHT_RIGHT_N), FD_BRIGHT);
   cairo_restore(cr);
+  screen.pop_clip();
 }
 
 }  // namespace pelion

@@ -12,8 +12,8 @@
 namespace pelion {
 
 namespace {
-// Speeds far beyond any aircraft are held here so tick arithmetic stays exact.
-double tape_speed(double v) { return std::clamp(v, -1e6, 1e6); }
+// The tape holds at the readout's limits, as the drums do.
+double tape_speed(double v) { return std::clamp(v, 0.0, IAS_READ_MAX); }
 double px_per_kt(Rect tape) { return tape.h / IAS_SPAN_KT; }
 int band_width(Rect tape) { return trunc_int(tape.w * IAS_BAND_WIDTH_FRAC); }
 }  // namespace
@@ -88,6 +88,8 @@ void draw_ias_tape(plat::Image& screen, Rect rect, double ias, const plat::Font&
   screen.segments(ticks, WHITE, 2);
 }
 
+void draw_blank_ias_tape(plat::Image& screen, Rect rect) { screen.fill_rect(rect, TAPE_BG); }
+
 void draw_ias_bug(plat::Image& screen, Rect rect, double current_ias, double selected_ias) {
   const auto poly = ias_bug_polygon(rect, current_ias, selected_ias);
   if (!poly.empty()) screen.polygon(poly, CYAN);
@@ -96,8 +98,10 @@ void draw_ias_bug(plat::Image& screen, Rect rect, double current_ias, double sel
 void draw_selected_ias_box(plat::Image& screen, Rect rect, double ias_selected, const plat::Font& font,
                            const plat::Font& font_unit) {
   draw_poly_box(screen, rect, {{0, 0}, {1, 0}, {0.75, 1}, {0, 1}});
-  const plat::Image& value = font.render(std::to_string(trunc_int(ias_selected)), CYAN);
-  const plat::Image& unit = font_unit.render("kt", CYAN);
+  const bool fine = std::isfinite(ias_selected);   // else unusable: amber dashes
+  const Color colour = fine ? CYAN : AMBER;
+  const plat::Image& value = font.render(fine ? std::to_string(trunc_int(ias_selected)) : "---", colour);
+  const plat::Image& unit = font_unit.render("kt", colour);
   const int baseline = rect.bottom() - trunc_int(rect.h * 0.18);
   const int gap = trunc_int(rect.w * 0.08), inner = trunc_int(rect.w * 0.02);
   const int unit_left = rect.right() - gap - unit.width() - 30;

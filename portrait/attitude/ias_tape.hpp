@@ -43,6 +43,8 @@ void draw_ias_tape(plat::Image& screen, Rect rect, double ias, const plat::Font&
 void draw_ias_speed_bands(plat::Image& screen, Rect rect, double current_ias, double VSO, double VS, double VFE,
                           double VNO, double VNE);
 void draw_ias_bug(plat::Image& screen, Rect rect, double current_ias, double selected_ias);
+// The tape without a usable airspeed: its background only, no scale or bands.
+void draw_blank_ias_tape(plat::Image& screen, Rect rect);
 void draw_selected_ias_box(plat::Image& screen, Rect rect, double ias_selected, const plat::Font& font,
                            const plat::Font& font_unit);
 

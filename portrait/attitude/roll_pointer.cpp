@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "portrait/attitude/bank_scale.hpp"
 #include "portrait/model/state.hpp"
 
 namespace pelion {
@@ -13,11 +14,17 @@ PointF add(PointF a, PointF b, double k = 1) { return {a.x + b.x * k, a.y + b.y 
 
 RollPointerGeometry roll_pointer_geometry(Rect att, double roll_deg) {
   RollPointerGeometry g;
+  // The pointer turns about the bank scale's own centre, so that it points at the bank
+  // read on the scale. Its tip runs just inside the scale, at the inner end of the 30
+  // degree ticks: far enough in to clear the zero index, and touching those ticks at the
+  // limit of its travel.
+  const BankScaleGeometry scale = bank_scale_geometry(att);
   const int R = trunc_int(att.h * 0.48);
-  g.pivot = {double(att.centerx()), double(att.y + trunc_int(R * 1.15))};
+  g.pivot = scale.centre;
+  const double reach = R - trunc_int(att.h * BANK_LIMIT_TICK_FRAC);
   const double a = std::clamp(roll_deg, -30.0, 30.0) * M_PI / 180.0;
   const double s = std::sin(a), c = std::cos(a);
-  g.tip = {g.pivot.x + s * R, g.pivot.y - c * R};
+  g.tip = {g.pivot.x + s * reach, g.pivot.y - c * reach};
   const PointF n{-s, c}, q{-c, -s};   // inward along the ray, and sideways
   const int th = trunc_int(att.h * 0.04), tw = trunc_int(th * 1.2);
   const PointF b = add(g.tip, n, th);

@@ -1,6 +1,6 @@
 #pragma once
-// The moving roll pointer: a triangle with a bar under it, turning about a pivot below
-// the bank scale's centre.
+// The moving roll pointer: a triangle with a bar under it, turning about the bank
+// scale's centre.
 #include <array>
 
 #include "portrait/layout/layout.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text_fit.hpp"
 #include "portrait/model/state.hpp"
 #include "portrait/hsi/needles.hpp"
 
@@ -119,23 +120,51 @@ void draw_right_needle_selected(plat::Image& screen, Rect s, const plat::Font& f
 
 namespace {
 
-void draw_nav_text(plat::Image& screen, Rect s, const plat::Font& font, const std::string& text, long long source,
-                   int cx) {
+constexpr int NAV_TEXT_GAP = 8;   // between a nav text and its neighbours
+// Half the room kept free in the middle of the row, where the rose's lubber mark stands
+// and the two texts would otherwise read as one.
+constexpr int NAV_TEXT_MIDDLE = 24;
+
+int nav_text_bottom(Rect s) { return s.bottom() - needle_row_offset(s) - trunc_int(s.h * 0.005); }
+
+void draw_nav_text(plat::Image& screen, const plat::Font& font, const std::string& text, long long source,
+                   const NavTextSpace& space) {
   if (!source_name(source)) return;
-  const plat::Image& t = font.render(text, NAV_TEXT_GREEN);
-  screen.blit(t, cx - t.width() / 2, s.bottom() - needle_row_offset(s) - t.height() - trunc_int(s.h * 0.005));
+  // Centred where it belongs while it fits there; a longer text slides within its room,
+  // then shrinks, and what even the smallest legible size cannot hold is cut at the room.
+  const plat::Font& f = plat::fit_font(font, text, space.box.w);
+  const int w = f.text_width(text);
+  const int left = std::clamp(space.cx - w / 2, space.box.x, std::max(space.box.x, space.box.right() - w));
+  plat::draw_text_fit(screen, f, text, NAV_TEXT_GREEN, left, space.box.bottom(), plat::Anchor::BottomLeft,
+                      space.box, false, f.pixel_size());
 }
 
 }  // namespace
 
-void draw_leftnav_info(plat::Image& screen, Rect s, const plat::Font& font, const std::string& text,
-                       long long source) {
-  draw_nav_text(screen, s, font, text, source, s.x + s.w / 4);
+NavTextSpace leftnav_space(Rect s, const plat::Font& font, Rect range_box) {
+  const int bottom = nav_text_bottom(s), top = bottom - font.height();
+  int x0 = s.x + NAV_TEXT_GAP;
+  // The range label stands in the same rows at the left edge.
+  if (range_box.y < bottom && range_box.bottom() > top) x0 = std::max(x0, range_box.right() + NAV_TEXT_GAP);
+  const int x1 = s.centerx() - NAV_TEXT_MIDDLE;
+  return {{x0, top, std::max(0, x1 - x0), bottom - top}, s.x + s.w / 4};
 }
 
-void draw_rightnav_info(plat::Image& screen, Rect s, const plat::Font& font, const std::string& text,
-                        long long source) {
-  draw_nav_text(screen, s, font, text, source, s.right() - s.w / 4);
+NavTextSpace rightnav_space(Rect s, const plat::Font& font, Rect hotkey_column) {
+  const int bottom = nav_text_bottom(s), top = bottom - font.height();
+  const int x0 = s.centerx() + NAV_TEXT_MIDDLE;
+  const int x1 = std::min(s.right(), hotkey_column.x) - NAV_TEXT_GAP;
+  return {{x0, top, std::max(0, x1 - x0), bottom - top}, s.right() - s.w / 4};
+}
+
+void draw_leftnav_info(plat::Image& screen, const plat::Font& font, const std::string& text, long long source,
+                       const NavTextSpace& space) {
+  draw_nav_text(screen, font, text, source, space);
+}
+
+void draw_rightnav_info(plat::Image& screen, const plat::Font& font, const std::string& text, long long source,
+                        const NavTextSpace& space) {
+  draw_nav_text(screen, font, text, source, space);
 }
 
 void draw_centre_needle_mode(plat::Image& screen, Rect s, const plat::Font& font, long long centre_needle_mode) {

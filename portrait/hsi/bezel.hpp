@@ -43,10 +43,19 @@ void draw_right_knob_label(plat::Image& screen, Rect screen_rect, const plat::Fo
                            long long right_knob_mode, double right_knob_mode_timer);
 void draw_left_needle_selected(plat::Image& screen, Rect screen_rect, const plat::Font& font, long long source);
 void draw_right_needle_selected(plat::Image& screen, Rect screen_rect, const plat::Font& font, long long source);
-void draw_leftnav_info(plat::Image& screen, Rect screen_rect, const plat::Font& font, const std::string& text,
-                       long long source);
-void draw_rightnav_info(plat::Image& screen, Rect screen_rect, const plat::Font& font, const std::string& text,
-                        long long source);
+// The room of a nav text on the row above the needle names, and the x it is centred on
+// when it fits there: the left one between the range label (or the screen edge) and the
+// middle, the right one between the middle and the hotkey column.
+struct NavTextSpace {
+  Rect box;
+  int cx;
+};
+NavTextSpace leftnav_space(Rect screen_rect, const plat::Font& font, Rect range_box);
+NavTextSpace rightnav_space(Rect screen_rect, const plat::Font& font, Rect hotkey_column);
+void draw_leftnav_info(plat::Image& screen, const plat::Font& font, const std::string& text, long long source,
+                       const NavTextSpace& space);
+void draw_rightnav_info(plat::Image& screen, const plat::Font& font, const std::string& text, long long source,
+                        const NavTextSpace& space);
 void draw_centre_needle_mode(plat::Image& screen, Rect screen_rect, const plat::Font& font,
                              long long centre_needle_mode);
 

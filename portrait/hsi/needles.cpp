@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/text_fit.hpp"
 #include "portrait/model/state.hpp"
 #include "portrait/hsi/rose.hpp"
 
@@ -197,18 +198,34 @@ void draw_outlined_needle(plat::Image& screen, Rect hsi_rect, double heading_deg
   screen.polygon_outline(g.tail, CYAN, 1);
 }
 
+int station_text_right(Rect hsi, int top, int bottom, PointF rose_centre, double rose_reach) {
+  int right = heading_box_geometry(hsi).box.x;
+  const Rect crs = crs_box_rect(hsi);
+  if (top < crs.bottom() && bottom > crs.y) right = std::min(right, crs.x);
+  // The rose comes closest in the line's lowest row (the lines lie above its centre).
+  const double dy = std::max(0.0, rose_centre.y - bottom);
+  if (dy < rose_reach) right = std::min(right, trunc_int(rose_centre.x - std::sqrt(rose_reach * rose_reach - dy * dy)));
+  return right - STATION_GAP;
+}
+
 void draw_nav_source_box(plat::Image& screen, Rect hsi_rect, const plat::Font& font, const plat::Font& font_small,
                          const std::string& vor_name, double vor_bearing, double vor_distance,
-                         long long centre_needle_mode) {
+                         long long centre_needle_mode, PointF rose_centre, double rose_reach) {
   const NavSourceBox g = nav_source_box_geometry(hsi_rect, centre_needle_mode);
   screen.rounded_rect(g.box, 6, NAV_BOX_GREEN, 2);
   blit_centred(screen, font, source_name(centre_needle_mode).value_or("VOR1"), NAV_BOX_GREEN, g.box);
   if (g.badge) draw_badge(screen, *g.badge, NAV_BOX_GREEN, font);
-  const Rect name =
-      blit_at(screen, font_small, vor_name, STATION_GREEN, g.box.x, g.box.bottom() + trunc_int(hsi_rect.h * 0.005));
+  // Each line is fitted to its room, which keeps it off the course box and the rose.
+  auto line = [&](const std::string& text, int top) {
+    const int bottom = top + font_small.height();
+    const Rect room{g.box.x, top, std::max(0, station_text_right(hsi_rect, top, bottom, rose_centre, rose_reach) - g.box.x),
+                    font_small.height()};
+    return plat::draw_text_fit(screen, font_small, text, STATION_GREEN, room.x, top, plat::Anchor::TopLeft, room);
+  };
+  line(vor_name, g.box.bottom() + trunc_int(hsi_rect.h * 0.005));
+  // Placed by the full line height, so that a shrunk name does not pull it up.
   if (vor_distance != NO_DISTANCE)
-    blit_at(screen, font_small, station_line(vor_bearing, vor_distance), STATION_GREEN, g.box.x,
-            g.box.bottom() + name.h + trunc_int(hsi_rect.h * 0.008));
+    line(station_line(vor_bearing, vor_distance), g.box.bottom() + font_small.height() + trunc_int(hsi_rect.h * 0.008));
 }
 
 }  // namespace pelion

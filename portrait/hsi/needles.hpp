@@ -79,9 +79,13 @@ void draw_hsi_course_needle(plat::Image& screen, Rect hsi_rect, double heading_d
 void draw_solid_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double vor1_radial, double radius);
 void draw_outlined_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double vor2_radial,
                           double radius);
+// The station lines under the source box end short of the course box (in its rows), the
+// heading box and the rose, whose dial with its markers reaches rose_reach from its centre.
+inline constexpr int STATION_GAP = 8;
+int station_text_right(Rect hsi_rect, int top, int bottom, PointF rose_centre, double rose_reach);
 void draw_nav_source_box(plat::Image& screen, Rect hsi_rect, const plat::Font& font, const plat::Font& font_small,
                          const std::string& vor_name, double vor_bearing, double vor_distance,
-                         long long centre_needle_mode);
+                         long long centre_needle_mode, PointF rose_centre, double rose_reach);
 
 // The letter "A" in black, scaled to 0.8 of its size and centred on a filled green badge.
 void draw_badge(plat::Image& screen, Rect badge, Color fill, const plat::Font& font);

@@ -25,7 +25,9 @@ void draw_value_box(plat::Image& screen, Rect box, const char* label, double val
                     const plat::Font& font_small, const plat::Font& font_large) {
   screen.fill_rect(box, BLACK);
   blit_centred_x(screen, font_small, label, WHITE, box.centerx(), box.y + trunc_int(box.h * 0.05));
-  const plat::Image& v = font_large.render(degrees_text(value), value_colour);
+  // A value that is not finite is unusable: amber dashes.
+  const bool fine = std::isfinite(value);
+  const plat::Image& v = font_large.render(fine ? degrees_text(value) : "---\u00B0", fine ? value_colour : AMBER);
   screen.blit(v, box.centerx() - v.width() / 2, box.centery() - v.height() / 2 + trunc_int(box.h * 0.22));
 }
 
@@ -155,8 +157,20 @@ void draw_heading_box(plat::Image& screen, Rect hsi_rect, double heading_deg, co
   const HeadingBox h = heading_box_geometry(hsi_rect);
   screen.polygon(h.poly, BLACK);
   screen.polygon_outline(h.poly, HDG_BOX_OUTLINE, 2);
-  const plat::Image& t = font.render(degrees_text(heading_deg), WHITE);
+  const bool fine = std::isfinite(heading_deg);
+  const plat::Image& t = font.render(fine ? degrees_text(heading_deg) : "---\u00B0", fine ? WHITE : AMBER);
   screen.blit(t, h.box.centerx() - t.width() / 2, h.box.y + h.box.h / 2 - t.height() / 2);
+}
+
+void draw_heading_flag(plat::Image& screen, Rect rect, double radius, const plat::Font& font) {
+  const plat::Image& text = font.render("HDG", FAIL_RED);
+  const int pad = std::max(4, text.height() / 4);
+  const int cx = rect.centerx(), cy = rect.centery() - trunc_int(radius * 0.5);
+  const Rect box{cx - text.width() / 2 - pad, cy - text.height() / 2 - pad, text.width() + 2 * pad,
+                 text.height() + 2 * pad};
+  screen.fill_rect(box, BLACK);
+  screen.rect_outline(box, FAIL_RED, 2);
+  screen.blit(text, box.x + pad, box.y + pad);
 }
 
 void draw_crs_box(plat::Image& screen, Rect hsi_rect, double course_deg, const plat::Font& font_small,

@@ -71,6 +71,9 @@ Rect crs_box_rect(Rect hsi_rect);
 Rect ap_hdg_box_rect(Rect hsi_rect);
 
 void draw_hsi_rose(plat::Image& screen, Rect rect, double heading_deg, const plat::Font& font, double radius);
+// In place of the rose when the heading is unusable: "HDG" in red on a black box, half
+// way up the rose. The heading box shows amber dashes for a heading that is not finite.
+void draw_heading_flag(plat::Image& screen, Rect rect, double radius, const plat::Font& font);
 void draw_hsi_fixed_45_markers(plat::Image& screen, Rect rect, double radius);
 void draw_hdg_bug(plat::Image& screen, Rect hsi_rect, double radius, double heading_deg, double ap_heading_deg,
                   std::optional<double> size_radius = std::nullopt);

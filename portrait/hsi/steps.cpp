@@ -42,15 +42,18 @@ void step_hdg_bug(Frame& f) {
                f.hsi.base_hsiradius);
 }
 void step_heading_box(Frame& f) {
-  draw_heading_box(f.screen, f.L.hsi_rect, f.s.num("heading_deg"), f.fonts.font_alt_th);
+  draw_heading_box(f.screen, f.L.hsi_rect, f.s.reading("heading_deg"), f.fonts.font_alt_th);
 }
 void step_crs_box(Frame& f) {
-  draw_crs_box(f.screen, f.L.hsi_rect, f.s.num("course_deg"), f.fonts.font_crs_hdg, f.fonts.font_crs_hdg);
+  draw_crs_box(f.screen, f.L.hsi_rect, f.s.reading("course_deg"), f.fonts.font_crs_hdg, f.fonts.font_crs_hdg);
 }
 void step_ap_hdg_box(Frame& f) {
-  draw_ap_hdg_box(f.screen, f.L.hsi_rect, f.s.num("ap_heading_deg"), f.fonts.font_crs_hdg, f.fonts.font_crs_hdg);
+  draw_ap_hdg_box(f.screen, f.L.hsi_rect, f.s.reading("ap_heading_deg"), f.fonts.font_crs_hdg,
+                  f.fonts.font_crs_hdg);
 }
+void step_heading_flag(Frame& f) { draw_heading_flag(f.screen, f.hsi.rose_rect, f.hsi.roseradius, f.fonts.font_alt_h); }
 void step_fpm_box(Frame& f) {
+  if (!f.s.valid("fpm_value")) return draw_fpm_box_failed(f.screen, f.L.hsi_rect, f.fonts.font_fpm, f.fonts.font_ias_unit);
   draw_fpm_box(f.screen, f.L.hsi_rect, f.s.num("fpm_value"), f.fonts.font_fpm, f.fonts.font_ias_unit);
 }
 void step_vspeed_tape(Frame& f) {
@@ -59,7 +62,8 @@ void step_vspeed_tape(Frame& f) {
 void step_nav_source_box(Frame& f) {
   const State& s = f.s;
   draw_nav_source_box(f.screen, f.L.hsi_rect, f.fonts.font_crs_hdg, f.fonts.font_ias_unit, s.text("vor_name"),
-                      s.num("vor_bearing"), s.num("vor_distance"), s.whole("centre_needle_mode"));
+                      s.num("vor_bearing"), s.num("vor_distance"), s.whole("centre_needle_mode"),
+                      rect_centre(f.hsi.rose_rect), std::max(f.hsi.roseradius, f.hsi.markersradius));
 }
 void step_bottom_poly_bar(Frame& f) { draw_bottom_poly_bar(f.screen, f.L.screen_rect); }
 void step_hotkey_menu(Frame& f) {
@@ -78,16 +82,8 @@ void step_right_knob_label(Frame& f) {
 void step_left_needle_selected(Frame& f) {
   draw_left_needle_selected(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.whole("Left_Needle_Selected"));
 }
-void step_leftnav_info(Frame& f) {
-  draw_leftnav_info(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.text("LeftNavTEXT"),
-                    f.s.whole("Left_Needle_Selected"));
-}
 void step_right_needle_selected(Frame& f) {
   draw_right_needle_selected(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.whole("Right_Needle_Selected"));
-}
-void step_rightnav_info(Frame& f) {
-  draw_rightnav_info(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.text("RightNavTEXT"),
-                     f.s.whole("Right_Needle_Selected"));
 }
 void step_centre_needle_mode(Frame& f) {
   draw_centre_needle_mode(f.screen, f.L.screen_rect, f.fonts.font_crs_hdg, f.s.whole("centre_needle_mode"));

@@ -20,6 +20,7 @@ void step_heading_box(Frame& f);
 void step_crs_box(Frame& f);
 void step_ap_hdg_box(Frame& f);
 void step_fpm_box(Frame& f);
+void step_heading_flag(Frame& f);
 void step_vspeed_tape(Frame& f);
 void step_nav_source_box(Frame& f);
 void step_bottom_poly_bar(Frame& f);
@@ -27,9 +28,7 @@ void step_hotkey_menu(Frame& f);
 void step_left_knob_label(Frame& f);
 void step_right_knob_label(Frame& f);
 void step_left_needle_selected(Frame& f);
-void step_leftnav_info(Frame& f);
 void step_right_needle_selected(Frame& f);
-void step_rightnav_info(Frame& f);
 void step_centre_needle_mode(Frame& f);
 void step_menu_overlay(Frame& f);
 

@@ -25,7 +25,7 @@ void draw_tick(plat::Image& screen, Rect tape, const VsTick& t, Color c) {
 }  // namespace
 
 std::string fpm_text(double fpm_value) {
-  const double mag = std::isfinite(fpm_value) ? std::min(std::fabs(std::nearbyint(fpm_value)), 1e9) : 0.0;
+  const double mag = std::isfinite(fpm_value) ? std::min(std::fabs(std::nearbyint(fpm_value)), FPM_READ_MAX) : 0.0;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%s%04lld", fpm_value >= 0 ? "+" : "\u2212", static_cast<long long>(mag));
   return buf;
@@ -89,7 +89,18 @@ void draw_fpm_box(plat::Image& screen, Rect hsi_rect, double fpm_value, const pl
                   const plat::Font& font_large) {
   const Rect box = fpm_box_rect(hsi_rect);
   screen.fill_rect(box, BLACK);
-  blit_centred_x(screen, font_large, fpm_text(fpm_value), WHITE, box.centerx(), box.y + trunc_int(box.h * 0.12));
+  // Past four digits the readout holds at 9999, in amber.
+  const Color colour = std::fabs(fpm_value) > FPM_READ_MAX ? AMBER : WHITE;
+  blit_centred_x(screen, font_large, fpm_text(fpm_value), colour, box.centerx(), box.y + trunc_int(box.h * 0.12));
+  const plat::Image& label = font_small.render("FPM", WHITE);
+  screen.blit(label, box.centerx() - label.width() / 2, box.bottom() - label.height() - trunc_int(box.h * 0.04));
+}
+
+void draw_fpm_box_failed(plat::Image& screen, Rect hsi_rect, const plat::Font& font_small,
+                         const plat::Font& font_large) {
+  const Rect box = fpm_box_rect(hsi_rect);
+  screen.fill_rect(box, BLACK);
+  blit_centred_x(screen, font_large, "-----", AMBER, box.centerx(), box.y + trunc_int(box.h * 0.12));
   const plat::Image& label = font_small.render("FPM", WHITE);
   screen.blit(label, box.centerx() - label.width() / 2, box.bottom() - label.height() - trunc_int(box.h * 0.04));
 }

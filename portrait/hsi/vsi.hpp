@@ -14,9 +14,14 @@ namespace pelion {
 
 inline constexpr Color TICK_CUT{0, 0, 0};
 
+// The readout's limit: four digits. Beyond it the box holds at 9999 in amber.
+inline constexpr double FPM_READ_MAX = 9999;
 // "+0000", "\u22120500", "+1850": sign (the true minus sign below zero), then the
-// magnitude rounded ties-to-even with at least four digits.
+// magnitude rounded ties-to-even in four digits, held at FPM_READ_MAX.
 std::string fpm_text(double fpm_value);
+// The box without a usable vertical speed: amber dashes in place of the value.
+void draw_fpm_box_failed(plat::Image& screen, Rect hsi_rect, const plat::Font& font_small,
+                         const plat::Font& font_large);
 
 Rect fpm_box_rect(Rect hsi_rect);
 Rect vspeed_tape_rect(Rect hsi_rect);

@@ -67,10 +67,10 @@ plat::Font load_font(const std::string& path, double size) {
   const std::filesystem::path cwd = std::filesystem::current_path(ec);
   std::vector<std::string> candidates;
   if (!ec && !path.empty()) candidates.push_back((cwd / path).string());
-  candidates.push_back(path);
+  for (auto& c : plat::data_candidates(plat::program_folders("PelionPFD"), {path})) candidates.push_back(std::move(c));
   static const std::string narrow = plat::find_system_font(NARROW_FAMILY, true);
   if (!narrow.empty()) candidates.push_back(narrow);
-  return plat::open_font(candidates, plat::executable_dir(), px, "Arial", true);
+  return plat::open_font(candidates, {}, px, "Arial", true);
 }
 
 Fonts load_fonts() {

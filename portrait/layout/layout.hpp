@@ -29,6 +29,10 @@ inline constexpr Color BORDER_GREY{90, 90, 90};
 inline constexpr Color CYAN{0, 220, 220};
 inline constexpr Color DARK_GREY{64, 64, 64};
 inline constexpr Color GREEN{0, 255, 0};
+// Failure presentations: amber dashes for a readout without a usable value, red flags
+// for a display that cannot be shown at all; amber digits for a value held at a limit.
+inline constexpr Color AMBER{255, 170, 0};
+inline constexpr Color FAIL_RED{230, 30, 30};
 
 // A rectangle or point as fractions of a parent rectangle.
 struct RectN {

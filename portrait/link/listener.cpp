@@ -2,6 +2,7 @@
 
 #include "platform/console.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -40,6 +41,27 @@ std::optional<long long> read_integer(std::string_view s) {
   return v;
 }
 
+// The power of ten of a decimal number's leading digit (digits, point, exponent; no sign),
+// held to +-100000 so that a long exponent cannot overflow it: 1e400 and "1" with 400
+// zeros both give 400, "0.001" gives -3. Zero gives a large negative.
+long long decimal_magnitude(std::string_view s) {
+  const size_t e = s.find_first_of("eE");
+  const std::string_view mant = s.substr(0, e);
+  long long exp = 0;
+  if (e != std::string_view::npos) {
+    size_t j = e + 1;
+    const bool neg = j < s.size() && s[j] == '-';
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    for (; j < s.size(); ++j) exp = std::min(100000LL, exp * 10 + (s[j] - '0'));
+    if (neg) exp = -exp;
+  }
+  const size_t point = std::min(mant.find('.'), mant.size());
+  const size_t first = mant.find_first_of("123456789");
+  if (first == std::string_view::npos) return -1000000;
+  const long long lead = first < point ? static_cast<long long>(point - first - 1) : -static_cast<long long>(first - point);
+  return lead + exp;
+}
+
 // Decimal syntax only: no "nan", "inf" or hexadecimal forms.
 std::optional<double> read_real(std::string_view s) {
   size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
@@ -63,9 +85,8 @@ std::optional<double> read_real(std::string_view s) {
   auto [ptr, ec] = std::from_chars(s.data() + start, s.data() + s.size(), v);
   if (ptr != s.data() + s.size()) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
-    // Overflow is not a usable number; underflow reads as zero.
-    const auto e = s.find_first_of("eE");
-    if (e != std::string_view::npos && s.substr(e + 1).find('-') == std::string_view::npos) return std::nullopt;
+    // Overflow is not a usable number, however it is written; underflow reads as zero.
+    if (decimal_magnitude(s.substr(start)) >= 0) return std::nullopt;
     v = 0.0;
   } else if (ec != std::errc()) {
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <type_traits>
 
 namespace pelion {
@@ -169,6 +170,16 @@ double State::num(std::string_view key) const {
   if (auto n = as_number(value(key))) return std::clamp(*n, -NUM_LIMIT, NUM_LIMIT);
   const auto i = key_index(key).value_or(0);
   return as_number(STATE_KEYS[i].def).value_or(0.0);
+}
+
+bool State::valid(std::string_view key) const {
+  const StateValue& def = STATE_KEYS[key_index(key).value_or(0)].def;
+  if (!std::holds_alternative<long long>(def) && !std::holds_alternative<double>(def)) return true;
+  return as_number(value(key)).has_value();
+}
+
+double State::reading(std::string_view key) const {
+  return valid(key) ? num(key) : std::numeric_limits<double>::quiet_NaN();
 }
 
 long long State::whole(std::string_view key) const {

@@ -75,6 +75,12 @@ class State {
   StateValue& value(std::string_view key);
 
   double num(std::string_view key) const;
+  // Whether a number key holds a usable number: false for text (a number that did not
+  // read, or one out of range), NaN or an infinity. Keys of other kinds are always valid.
+  bool valid(std::string_view key) const;
+  // num, or NaN when the key is not valid: for the drawing steps whose failure
+  // presentation is chosen by a value that is not finite.
+  double reading(std::string_view key) const;
   long long whole(std::string_view key) const;
   bool flag(std::string_view key) const;
   std::string text(std::string_view key) const;

@@ -36,6 +36,8 @@ class Compositor {
   // src with its top-left corner at (x, y).
   void over(const plat::Image& src, int x, int y);
   void over(const SparseImage& src, int x, int y);
+  // Whether the frame draws its shapes anti-aliased (copied symbols should match).
+  bool smooth() const { return dst_.antialias(); }
 
  private:
   plat::Image& dst_;

@@ -33,8 +33,9 @@ constexpr int SPRITE_C = 26;   // symbol centre inside its image; the largest re
 
 enum class Symbol { Vor, Ndb, Airport };
 
-plat::Image draw_sprite(Symbol kind) {
+plat::Image draw_sprite(Symbol kind, bool smooth) {
   plat::Image img(2 * SPRITE_C, 2 * SPRITE_C);
+  img.set_antialias(smooth);
   const double c = SPRITE_C;
   switch (kind) {
     case Symbol::Vor: {
@@ -60,11 +61,15 @@ plat::Image draw_sprite(Symbol kind) {
   return img;
 }
 
-const SparseImage& sprite(Symbol kind) {
-  static const std::array<SparseImage, 3> sprites = {make_sparse(draw_sprite(Symbol::Vor)),
-                                                     make_sparse(draw_sprite(Symbol::Ndb)),
-                                                     make_sparse(draw_sprite(Symbol::Airport))};
-  return sprites[size_t(kind)];
+// Plain and anti-aliased, as the frame draws its other shapes.
+const SparseImage& sprite(Symbol kind, bool smooth) {
+  static const auto drawn = [](bool aa) {
+    return std::array<SparseImage, 3>{make_sparse(draw_sprite(Symbol::Vor, aa)),
+                                      make_sparse(draw_sprite(Symbol::Ndb, aa)),
+                                      make_sparse(draw_sprite(Symbol::Airport, aa))};
+  };
+  static const std::array<std::array<SparseImage, 3>, 2> sprites = {drawn(false), drawn(true)};
+  return sprites[smooth][size_t(kind)];
 }
 
 // Rendered labels kept between frames per font (by file and size), bounded by bytes in two
@@ -131,7 +136,7 @@ Rect symbol_box(Symbol kind, int x, int y) {
 
 // One symbol and its label, placed as the table of symbols gives them.
 void place_symbol(Compositor& out, Labels& labels, Symbol kind, int x, int y, const std::string& name) {
-  out.over(sprite(kind), x - SPRITE_C, y - SPRITE_C);
+  out.over(sprite(kind, out.smooth()), x - SPRITE_C, y - SPRITE_C);
   const SparseImage& label = labels(name);
   const Rect box = label_box(kind, x, y, label.width, label.height);
   out.over(label, box.x, box.y);
@@ -245,7 +250,7 @@ void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double he
   Labels labels(font);
   // The least important first, so that what matters lies on top.
   for (size_t i = plan.size(); i-- > 0;)
-    out.over(sprite(symbol_of(plan[i].kind)), plan[i].p.x - SPRITE_C, plan[i].p.y - SPRITE_C);
+    out.over(sprite(symbol_of(plan[i].kind), out.smooth()), plan[i].p.x - SPRITE_C, plan[i].p.y - SPRITE_C);
   for (size_t i = plan.size(); i-- > 0;) {
     const MapItem& m = plan[i];
     if (!m.labelled) continue;

@@ -17,7 +17,7 @@ namespace pelion {
 
 namespace fs = std::filesystem;
 
-fs::path ourairports_dir() { return plat::executable_dir() / "navdata"; }
+fs::path ourairports_dir() { return plat::program_folders("PelionPFD").navdata; }
 
 fs::path get_navdata_path(std::string_view file_name) { return ourairports_dir() / fs::path(file_name); }
 

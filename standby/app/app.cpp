@@ -98,6 +98,7 @@ int run_window(const Options& opts, const NetSettings& net, const PanelLookup& p
   const std::string listen_ip = net.listen.ip.text();
   OstraApp app(opts.windowed, SKIP_BOOT, true, listen_ip, opts.port);
   app.allow_only(net.listen.allow);
+  if (opts.smooth) app.set_smooth(*opts.smooth);
   app.set_config_dir(config_dir);
   OstraApp::Window w;
   w.kind = window_kind(opts, panel);
@@ -131,7 +132,10 @@ int run_window(const Options& opts, const NetSettings& net, const PanelLookup& p
 int run_app(const Options& opts) {
   apply_start_settings(opts);
   const std::filesystem::path config_dir =
-      opts.config_dir ? std::filesystem::path(*opts.config_dir) : plat::executable_dir();
+      opts.config_dir ? std::filesystem::path(*opts.config_dir) : Ostra::unit_config_dir();
+  plat::console_line("[Ostra] folders: " +
+                     (opts.config_dir ? std::string("VantrelOstra: settings in ") + config_dir.string() + " (--config-dir)"
+                                      : plat::describe_folders(Ostra::PROGRAM, plat::program_folders(Ostra::PROGRAM))));
   NetSettings net;
   if (const auto status = apply_net_settings(opts, config_dir, &net)) return *status;
   if (prepare_panel_start(opts.list_monitors)) return 0;

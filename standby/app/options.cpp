@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
 #include "platform/cli_decimal.hpp"
+#include "platform/paths.hpp"
 
 namespace ostra {
 
@@ -106,9 +108,14 @@ ParseResult parse_options(int argc, const char* const* argv) {
       ->type_name("HOST[:PORT]");
   app.add_option("--report-to", o.report_to, "send monitor reports to HOST[:PORT] (default 127.0.0.1:49006)")
       ->type_name("HOST[:PORT]");
+  app.add_flag_function(
+      "--smooth,!--no-smooth", [&o](std::int64_t n) { o.smooth = n > 0; },
+      "anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default); overrides the "
+      "unit config's \"smooth\" key");
   app.add_option("--config-dir", o.config_dir,
-                 "folder of the unit configuration file (default: beside the program)")
+                 "folder of the unit configuration file (default: the settings folder, see below)")
       ->type_name("DIR");
+  app.footer(plat::folder_rule_help("VantrelOstra"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -91,6 +91,8 @@ bool OstraApp::listener_allowed() const {
 
 void OstraApp::set_config_dir(std::filesystem::path dir) { config_dir_ = std::move(dir); }
 
+void OstraApp::set_smooth(bool on) { smooth_ = on; }
+
 void OstraApp::set_clock(Clock clock) { clock_ = std::move(clock); }
 
 // --- Window, model and listener ---------------------------------------------------------------
@@ -113,6 +115,7 @@ bool OstraApp::open(const Window& w) {
   canvas_ = std::make_unique<plat::Image>(OSTRA_W, OSTRA_H);
   auto model = config_dir_.empty() ? std::make_unique<Ostra>() : std::make_unique<Ostra>(config_dir_);
   if (w.noboot) model->booting = false;
+  if (smooth_) model->smooth = *smooth_;
   backlight_ = model->backlight;
   model_ = std::move(model);
   opened_ = true;

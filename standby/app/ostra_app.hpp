@@ -60,6 +60,9 @@ class OstraApp {
   // Where the model keeps its unit configuration file (beside the executable unless set).
   // Takes effect for a model made afterwards.
   void set_config_dir(std::filesystem::path dir);
+  // Anti-aliased shapes on or off for a model made afterwards, over the unit
+  // configuration's "smooth" key (which alone decides while this is not called).
+  void set_smooth(bool on);
 
   // --- Tick mode: everything on the host's thread -----------------------------------------
   // Opens the window on the panel (or an ordinary one) and makes the model. False, with a
@@ -140,6 +143,7 @@ class OstraApp {
   int udp_port_;
   plat::AllowList allow_;
   std::filesystem::path config_dir_;
+  std::optional<bool> smooth_;
 
   // Owned by the thread that draws (the host's in tick mode).
   std::unique_ptr<plat::Window> window_;

@@ -83,6 +83,15 @@ int ostra_set_config_dir(ostra_app* app, const char* dir) {
   });
 }
 
+int ostra_set_smooth(ostra_app* app, int on) {
+  if (!app) return OSTRA_E_ARGUMENT;
+  return guarded([&] {
+    if (app->app.opened() || app->app.running()) return OSTRA_E_STATE;
+    app->app.set_smooth(on != 0);
+    return OSTRA_OK;
+  });
+}
+
 int ostra_set_feedback_port(int port) {
   if (port < 1 || port > 65535) return OSTRA_E_ARGUMENT;
   ostra::FEEDBACK_PORT = port;

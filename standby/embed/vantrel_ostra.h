@@ -44,6 +44,11 @@ int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip
  * the display is opened. */
 int ostra_set_config_dir(ostra_app* app, const char* dir);
 
+/* Anti-aliased lines, polygons, circles and arcs (on != 0) or the plain pixels of the
+ * default (on == 0), over the unit configuration file's "smooth" key. Only before the
+ * display is opened. */
+int ostra_set_smooth(ostra_app* app, int on);
+
 /* Process-wide: the port on 127.0.0.1 that changes made with the knob are sent to
  * (default 49053). Set it before a display is opened. */
 int ostra_set_feedback_port(int port);

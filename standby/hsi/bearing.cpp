@@ -26,8 +26,8 @@ void draw_bearing_ring(plat::Image& canvas, const Ostra& m, const Rose& r) {
 }
 
 void draw_bearing_pointers(plat::Image& canvas, const Ostra& m, const Rose& r) {
-  if (!source_off(m.brg1) && m.brg1_deg) draw_pointer(canvas, r, *m.brg1_deg, true);
-  if (!source_off(m.brg2) && m.brg2_deg) draw_pointer(canvas, r, *m.brg2_deg, false);
+  if (!source_off(m.brg1) && m.brg1_deg && !m.invalid("brg1_deg")) draw_pointer(canvas, r, *m.brg1_deg, true);
+  if (!source_off(m.brg2) && m.brg2_deg && !m.invalid("brg2_deg")) draw_pointer(canvas, r, *m.brg2_deg, false);
 }
 
 }  // namespace ostra::hsi

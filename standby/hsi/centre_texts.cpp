@@ -1,4 +1,5 @@
 // The four texts around the rose centre: source, scale, message flag and OBS flag.
+#include "platform/text_fit.hpp"
 #include "standby/layout/layout.hpp"
 #include "standby/hsi/hsi_elements.hpp"
 
@@ -14,8 +15,12 @@ void draw_centre_texts(plat::Image& canvas, const Ostra& m, const Rose& r) {
   const int top = static_cast<int>(r.cy - dy) - S(10), h = S(20);
   const auto w = plat::row_shares({m.f_small.text_width(src), m.f_small.text_width(m.cdi_scale)}, gap, right - left);
   blit_txt_fit(canvas, m.f_small, src, c, {r.cx - dx, r.cy - dy}, Anchor::MidLeft, {left, top, w[0], h});
-  blit_txt_fit(canvas, m.f_small, m.cdi_scale, c, {r.cx + dx, r.cy - dy}, Anchor::MidRight,
-               {right - w[1], top, w[1], h});
+  // The scale keeps to the right edge of its share while it fits there; a text too long
+  // even at the smallest size is cut at its end, like the source, not at its start.
+  const plat::Rect scale_box{right - w[1], top, w[1], h};
+  const bool cut = plat::fit_font(m.f_small, m.cdi_scale, scale_box.w).text_width(m.cdi_scale) > scale_box.w;
+  blit_txt_fit(canvas, m.f_small, m.cdi_scale, c, {cut ? double(scale_box.x) : r.cx + dx, r.cy - dy},
+               cut ? Anchor::MidLeft : Anchor::MidRight, scale_box);
   if (!m.messages.empty()) blit_txt(canvas, m.f_small, "MSG", YELLOW, {r.cx - dx, r.cy + dy}, Anchor::MidLeft);
   if (m.obs) blit_txt(canvas, m.f_small, "OBS", MAGENTA, {r.cx + dx, r.cy + dy}, Anchor::MidRight);
 }

@@ -26,7 +26,7 @@ void selected_heading(plat::Image& canvas, const Ostra& m) {
   const plat::Rect b = frame(canvas, Corner::BottomRight);
   const plat::Color c = m.hdg_mode == "HDG" ? CYAN : MAGENTA;
   const double cy = b.centery();
-  if (!m.sel_hdg) {
+  if (!m.sel_hdg || m.invalid("sel_hdg")) {
     blit_txt(canvas, m.f_med, "---\u00B0", c, {double(b.centerx()), cy});
     return;
   }
@@ -40,8 +40,10 @@ void selected_heading(plat::Image& canvas, const Ostra& m) {
 void draw_corner_boxes(plat::Image& canvas, const Ostra& m) {
   const plat::Rect gpss = frame(canvas, Corner::TopLeft);
   blit_txt(canvas, m.f_small, "GPSS", m.gpss ? GREEN : DKGREY, {double(gpss.centerx()), double(gpss.centery())});
-  captioned(canvas, m, Corner::TopRight, "DIST NM", dist_text(m.dist), MAGENTA);
-  captioned(canvas, m, Corner::BottomLeft, "GS KT", gs_text(m.gs), CYAN);
+  if (m.invalid("dist")) captioned(canvas, m, Corner::TopRight, "DIST NM", "---", AMBER);
+  else captioned(canvas, m, Corner::TopRight, "DIST NM", dist_text(m.dist), MAGENTA);
+  if (m.invalid("gs")) captioned(canvas, m, Corner::BottomLeft, "GS KT", "---", AMBER);
+  else captioned(canvas, m, Corner::BottomLeft, "GS KT", gs_text(m.gs), CYAN);
   selected_heading(canvas, m);
 }
 

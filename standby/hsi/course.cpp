@@ -24,6 +24,7 @@ void draw_deviation(plat::Image& canvas, const Ostra& m, const Rose& r) {
   std::array<plat::PointF, 4> dots;
   for (int i = 0; const int k : {-2, -1, 1, 2}) dots[i++] = r.E(v * (DOT_SPACING * k));
   canvas.circles(dots, dot_r, WHITE, std::max(1, S(1)));
+  if (m.invalid("cdi")) return;
   const double dev = deviation_offset(m.cdi);
   canvas.line(r.E(v * dev + u * 30), r.E(v * dev - u * 30), nav_colour(m.nav_src), std::max(2, S(3)));
 }

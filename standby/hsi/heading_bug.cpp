@@ -6,7 +6,7 @@
 namespace ostra::hsi {
 
 void draw_heading_bug(plat::Image& canvas, const Ostra& m, const Rose& r) {
-  if (!m.sel_hdg) return;
+  if (!m.sel_hdg || m.invalid("sel_hdg")) return;
   const plat::PointF p = r.polar(*m.sel_hdg, HSI_R + 4);
   const auto poly = _bug_poly(p.x, p.y, BUG_W, BUG_H, BUG_TRI_W, BUG_TRI_H, screen_angle(r, p));
   canvas.polygon(poly, m.hdg_mode == "HDG" ? CYAN : MAGENTA);

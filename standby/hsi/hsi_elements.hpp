@@ -12,6 +12,8 @@ void draw_bearing_ring(plat::Image& canvas, const Ostra& m, const Rose& r);
 void draw_track_pointer(plat::Image& canvas, const Ostra& m, const Rose& r);
 void draw_heading_bug(plat::Image& canvas, const Ostra& m, const Rose& r);
 void draw_heading_box(plat::Image& canvas, const Ostra& m, const Rose& r);
+// The red flag that stands in for the rose when the displayed direction is unusable.
+void draw_direction_flag(plat::Image& canvas, const Ostra& m, const Rose& r);
 void draw_bearing_pointers(plat::Image& canvas, const Ostra& m, const Rose& r);
 void draw_course_needle(plat::Image& canvas, const Ostra& m, const Rose& r);
 void draw_deviation(plat::Image& canvas, const Ostra& m, const Rose& r);

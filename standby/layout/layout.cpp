@@ -65,7 +65,8 @@ std::pair<int, int> set_panel_size(double w, double h) {
 
 plat::Font load_font(double design_size) {
   const int px = std::max(1, S(design_size * FONT_SCALE));
-  return plat::open_font(FONT_CANDIDATES, plat::executable_dir(), px, "Arial", true);
+  return plat::open_font(plat::data_candidates(plat::program_folders("VantrelOstra"), FONT_CANDIDATES), {}, px,
+                         "Arial", true);
 }
 
 plat::Rect blit_txt(plat::Image& surf, const plat::Font& font, std::string_view text, Color colour,

@@ -157,8 +157,65 @@ std::string command_text(const Value& v) {
   return v.is_string() ? v.get<std::string>() : v.dump();
 }
 
+bool is_word_char(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' ||
+         c == '-';
+}
+
+// A bare token that stands for a number JSON cannot hold: NaN or an infinity as common
+// encoders write them, or a decimal number too large for a double.
+bool non_finite_token(std::string_view t) {
+  std::string w = lower(t);
+  if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.erase(0, 1);
+  if (w == "nan" || w == "inf" || w == "infinity") return true;
+  if (t.empty() || !(t[0] == '-' || is_digit(t[0]))) return false;
+  const auto n = read_number(t);
+  return !n && std::isinf(std::strtod(std::string(t).c_str(), nullptr));
+}
+
+// Puts quotes around the tokens non_finite_token names, outside JSON strings, so that the
+// datagram's other members still apply and the field they name is marked invalid.
+std::string quote_non_finite(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  bool in_string = false;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (in_string) {
+      out += c;
+      if (c == '\\' && i + 1 < text.size()) out += text[++i];
+      else if (c == '"') in_string = false;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (!is_word_char(c)) {
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && is_word_char(text[j])) ++j;
+    const std::string_view token = text.substr(i, j - i);
+    if (non_finite_token(token)) {
+      out += '"';
+      out += token;
+      out += '"';
+    } else {
+      out += token;
+    }
+    i = j;
+  }
+  return out;
+}
+
 void parse_json(std::string_view text, Parsed& out) {
-  Value doc = parse_json_bounded(text);
+  Value doc = parse_json_bounded(quote_non_finite(text));
   if (doc.is_discarded() || !doc.is_object()) return;
   for (auto& [name, value] : doc.items()) {
     const std::string key = upper(name);
@@ -199,7 +256,10 @@ void parse_pairs(std::string text, Parsed& out) {
             out.fields[e->field] = (value == "-" || value == "None") ? std::string() : std::string(value);
             break;
           case ReadAs::Number:
+            // A value that does not read as a number passes on as its text, which marks
+            // the field invalid; "-", "None" and nothing are no value and are dropped.
             if (const auto n = read_number(value)) out.fields[e->field] = *n;
+            else if (!(value.empty() || value == "-" || value == "None")) out.fields[e->field] = std::string(value);
             break;
         }
       }
@@ -240,6 +300,15 @@ size_t utf8_length(std::string_view s, size_t i) {
 
 }  // namespace
 
+std::optional<size_t> utf8_error_at(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t len = utf8_length(bytes, i);
+    if (len == 0) return i;
+    i += len;
+  }
+  return std::nullopt;
+}
+
 std::string decode_datagram(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -250,6 +319,16 @@ std::string decode_datagram(std::string_view bytes) {
     i += len ? len : 1;
   }
   return std::string(trim(out));
+}
+
+Parsed parse_datagram(std::string_view bytes, std::string* error) {
+  // A byte that is not UTF-8 means the datagram was corrupted on its way; what is left
+  // after dropping it could read as a plausible wrong value (SELHDG=1<FF>23 as 123).
+  if (const auto bad = utf8_error_at(bytes)) {
+    if (error) *error = "datagram dropped: invalid UTF-8 at byte " + std::to_string(*bad);
+    return {};
+  }
+  return _parse(decode_datagram(bytes));
 }
 
 Parsed _parse(std::string_view text) {
@@ -373,7 +452,13 @@ void UDPSource::listen(plat::UdpSocket sock, plat::AllowList allow, const std::s
       continue;
     }
     // Parsing happens outside the lock so the frame loop never waits for it.
-    Parsed p = _parse(decode_datagram(r.data));
+    std::string error;
+    Parsed p = parse_datagram(r.data, &error);
+    if (!error.empty()) {
+      std::lock_guard<std::mutex> g(sh->lock);
+      sh->bad_input.post("[Ostra] UDP: " + error);
+      continue;
+    }
     if (p.fields.empty() && p.cmds.empty()) continue;
     std::lock_guard<std::mutex> g(sh->lock);
     report_dropped_cmds(sh->bad_input, merge_into(sh->data, sh->cmds, std::move(p)));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,6 +35,13 @@ struct Parsed {
 Parsed _parse(std::string_view text);
 // Drops byte sequences that are not valid UTF-8, then strips white space at both ends.
 std::string decode_datagram(std::string_view bytes);
+// Offset of the first byte that is not part of well-formed UTF-8 (no overlong forms,
+// surrogates or code points beyond U+10FFFF), or nothing when all are. The listener drops
+// such a datagram whole.
+std::optional<size_t> utf8_error_at(std::string_view bytes);
+// One received datagram as the listener takes it: dropped whole (nothing parsed, the
+// reason in *error) when it holds bytes that are not UTF-8, else decoded and parsed.
+Parsed parse_datagram(std::string_view bytes, std::string* error = nullptr);
 
 // Longest datagram taken; a longer one is dropped whole.
 inline constexpr size_t MAX_DATAGRAM = 4096;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,8 @@ inline constexpr double BOOT_ALIGN_SECS = 6.0;
 inline constexpr double IAS_SMOOTH = 6.0;      // per second
 inline constexpr double BARO_HPA_PER_IN = 33.863886;
 extern std::string UNIT_ID;                    // "A" or "B"
+// Bound of every number field without a range of its own (see Ostra::field_range).
+inline constexpr double NUMBER_LIMIT = 1e9;
 inline constexpr int BACKLIGHT_MIN = 10, BACKLIGHT_MAX = 100;   // percent, the knob's range
 
 // Labelled speeds, in the order they were given (the tapes draw them in that order).
@@ -51,7 +54,11 @@ class Ostra {
   // Sets the defaults, builds the fonts (the text library must be initialised), reads the
   // unit configuration file from config_dir and makes the knob UI.
   explicit Ostra(std::filesystem::path config_dir);
-  Ostra();  // configuration beside the executable
+  Ostra();  // configuration in the program's settings folder (beside a portable copy)
+  // Name of the program's folders under the XDG bases.
+  static constexpr const char* PROGRAM = "VantrelOstra";
+  // The settings folder for the unit configuration, created when missing.
+  static std::filesystem::path unit_config_dir();
   ~Ostra();
   Ostra(const Ostra&) = delete;
   Ostra& operator=(const Ostra&) = delete;
@@ -74,10 +81,29 @@ class Ostra {
   BaroDisplay baro_display() const;
 
   // Sets one field by name. A value of the wrong kind is converted where that is
-  // sensible (a number for a flag, an integer for a real) and ignored otherwise; a
-  // non-finite number is ignored. Returns whether the field took it.
+  // sensible (a number for a flag, an integer for a real) and ignored otherwise. A number
+  // field held to its sane range (field_range); one that receives NaN, an infinity, text
+  // or a list is marked invalid instead (the blank texts "", "-" and "None" are no value
+  // and change nothing). Returns whether the field took a value.
   bool set_field(std::string_view name, const Value& v);
   static bool is_field(std::string_view name);
+  // Fields that only a flight data source sets: the first update that sets one (or marks
+  // one invalid) ends the waiting screen.
+  static bool is_flight_data(std::string_view name);
+  // The bounds a number field is held to: far beyond any flight, so only nonsense is
+  // changed, and small enough that filters and drawing arithmetic stay finite.
+  static std::pair<double, double> field_range(std::string_view name);
+
+  // Whether the last value a number field received was unusable; cleared by a valid one.
+  bool invalid(std::string_view field) const { return invalid_.find(field) != invalid_.end(); }
+  // The attitude as the pages may show it: flagged valid, and both angles usable.
+  bool attitude_ok() const { return att_valid && !invalid("pitch") && !invalid("roll"); }
+  // An air data value as the readouts may show it: air data valid and the value usable.
+  bool air_ok(std::string_view field) const { return air_valid && !invalid(field); }
+  // The direction the heading displays turn with (heading or track, by hdg_mode).
+  bool direction_ok() const { return !invalid(hdg_mode == "HDG" ? "hdg" : "trk"); }
+  // The course the needle and tape mark show: the OBS course when there is one.
+  bool course_ok() const { return !invalid(obs ? "obs" : "crs"); }
   // Fields the model keeps for itself; update() leaves them alone (they stay readable).
   static bool is_own_bookkeeping(std::string_view name);
 
@@ -145,6 +171,11 @@ class Ostra {
   bool mouse_select = false;
   std::optional<MonitorRecord> pending_monitor;
   std::string monitor_pref;
+  // Anti-aliased shapes: the unit configuration's "smooth" key (kept as read, so a save
+  // writes it back unchanged), and what the drawing uses, which a host or the command
+  // line may set over it.
+  std::optional<bool> config_smooth;
+  bool smooth = false;
 
   // --- Filter state --------------------------------------------------------------------------
   double _ias_prev = 0.0, _alt_prev = 0.0;
@@ -191,6 +222,7 @@ class Ostra {
   void _draw_fd(plat::Image& canvas);
   void _draw_asi_tape(plat::Image& canvas);
   void _draw_alt_tape(plat::Image& canvas);
+  void draw_baro_box(plat::Image& canvas);
   void _draw_vsi(plat::Image& canvas);
   void _draw_sel_alt(plat::Image& canvas);
   void _draw_vsi_pointer(plat::Image& canvas);
@@ -217,6 +249,14 @@ class Ostra {
   // --- end of HSI page elements ---------------------------------------------------------------
 
  private:
+  enum class SetResult { Ignored, Taken, Invalid };
+  SetResult apply_field(std::string_view name, const Value& v);
+  // Runs the airspeed and altitude filters for a timed update.
+  void run_filters(double dt);
+
+  std::set<std::string, std::less<>> invalid_;
+  // A filter whose input was invalid starts afresh from the next valid sample.
+  bool ias_restart_ = false, alt_restart_ = false;
   bool saved_this_frame_ = false;
   bool save_pending_ = false;
   std::filesystem::path config_dir_;

@@ -22,7 +22,12 @@ std::filesystem::path Ostra::_config_path() const { return unit_config_path(conf
 Value read_config_object(const std::filesystem::path& path) {
   // Non-blocking open, so a FIFO in the file's place cannot stall the start; only a
   // regular file is read.
+#ifdef _WIN32
+  // Windows has no FIFOs to stall on; the wide name carries any folder name.
+  const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
   if (fd < 0) return Value();
   struct FdCloser {
     int fd;
@@ -64,6 +69,11 @@ void Ostra::_load_config() {
   for (const auto& [key, field] : keys) {
     if (auto it = cfg.find(key); it != cfg.end()) set_field(field, *it);
   }
+  // Not a field a datagram may set: only the file (or the command line) chooses it.
+  if (auto it = cfg.find("smooth"); it != cfg.end() && it->is_boolean()) {
+    config_smooth = it->get<bool>();
+    smooth = *config_smooth;
+  }
 }
 
 bool Ostra::_save_config() {
@@ -75,6 +85,7 @@ bool Ostra::_save_config() {
   cfg["brg2"] = brg2;
   cfg["unit"] = UNIT_ID;
   cfg["monitor"] = monitor_pref;
+  if (config_smooth) cfg["smooth"] = *config_smooth;
   // The network settings are the user's to write; a save carries them over unchanged.
   if (const Value old = read_config_object(_config_path()); old.is_object()) {
     for (const char* key : {"listen", "allow", "feedback_to", "report_to"}) {

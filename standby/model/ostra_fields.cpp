@@ -1,5 +1,6 @@
 // Setting model fields by name, with the conversions that keep odd values harmless.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -123,44 +124,87 @@ bool assign(T& field, const Value& v, Conv conv) {
 
 bool Ostra::is_field(std::string_view name) { return field_table().count(name) != 0; }
 
-bool Ostra::set_field(std::string_view name, const Value& v) {
+bool Ostra::is_flight_data(std::string_view name) {
+  static const std::array<std::string_view, 43> FLIGHT = {
+      "pitch",     "roll",       "slip",      "ias",        "tas",       "alt",        "vsi",
+      "hdg",       "trk",        "gs",        "oat",        "baro",      "std",        "sel_alt",
+      "sel_hdg",   "turn_rate",  "alt_alert", "vs_ref",     "att_valid", "air_valid",  "ap_on",
+      "ap_flash",  "fd_on",      "fd_dual",   "fd_pitch",   "fd_roll",   "lat_active", "lat_armed",
+      "vert_active", "vert_armed", "vert_ref", "gpss",      "nav_src",   "cdi",        "gsi",
+      "crs",       "obs",        "dist",      "cdi_scale",  "brg1",      "brg2",       "brg1_deg",
+      "brg2_deg"};
+  return std::find(FLIGHT.begin(), FLIGHT.end(), name) != FLIGHT.end();
+}
+
+std::pair<double, double> Ostra::field_range(std::string_view name) {
+  // Speeds and heights a little beyond what any readout shows, so a value past a readout's
+  // limit is still seen as past it; vertical speeds likewise.
+  if (name == "ias" || name == "tas" || name == "gs" || name == "_ias_smooth" || name == "_ias_prev")
+    return {-2000.0, 2000.0};
+  if (name == "alt" || name == "sel_alt" || name == "_alt_prev") return {-100000.0, 1000000.0};
+  if (name == "vsi" || name == "vs_ref") return {-100000.0, 100000.0};
+  return {-NUMBER_LIMIT, NUMBER_LIMIT};
+}
+
+namespace {
+
+// A text that stands for "no value" in a number field, as a bridge writes it.
+bool blank_number_text(const Value& v) {
+  if (!v.is_string()) return false;
+  const std::string& t = v.get_ref<const std::string&>();
+  const auto b = t.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return true;
+  const auto e = t.find_last_not_of(" \t\r\n");
+  const std::string_view core(t.data() + b, e + 1 - b);
+  return core == "-" || core == "None";
+}
+
+}  // namespace
+
+Ostra::SetResult Ostra::apply_field(std::string_view name, const Value& v) {
   auto it = field_table().find(name);
-  if (it == field_table().end() || v.is_null()) return false;
+  if (it == field_table().end() || v.is_null()) return SetResult::Ignored;
   return std::visit(
-      [this, &v](auto member) -> bool {
+      [this, &v, name](auto member) -> SetResult {
         auto& field = this->*member;
         using F = std::decay_t<decltype(field)>;
-        if constexpr (std::is_same_v<F, double>) {
-          return assign(field, v, as_real);
+        auto took = [](bool ok) { return ok ? SetResult::Taken : SetResult::Ignored; };
+        if constexpr (std::is_same_v<F, double> || std::is_same_v<F, std::optional<double>>) {
+          if (blank_number_text(v)) return SetResult::Ignored;
+          const auto d = as_real(v);
+          if (!d) {
+            // NaN, an infinity, text or a list: the source says this value is unusable,
+            // and the pages must not go on showing the last good one as current.
+            invalid_.emplace(name);
+            return SetResult::Invalid;
+          }
+          const auto [lo, hi] = field_range(name);
+          field = std::clamp(*d, lo, hi);
+          if (auto i = invalid_.find(name); i != invalid_.end()) invalid_.erase(i);
+          return SetResult::Taken;
         } else if constexpr (std::is_same_v<F, bool>) {
-          return assign(field, v, as_flag);
+          return took(assign(field, v, as_flag));
         } else if constexpr (std::is_same_v<F, int>) {
           // The only whole-number field is the backlight: held to the knob's own 10-100,
           // as a darker setting from outside could leave the pilot nothing to read.
-          return assign(field, v, [](const Value& x) -> std::optional<int> {
+          return took(assign(field, v, [](const Value& x) -> std::optional<int> {
             auto d = as_real(x);
             if (!d) return std::nullopt;
             return static_cast<int>(std::clamp(std::trunc(*d), double(BACKLIGHT_MIN), double(BACKLIGHT_MAX)));
-          });
+          }));
         } else if constexpr (std::is_same_v<F, std::string>) {
-          return assign(field, v, as_text);
-        } else if constexpr (std::is_same_v<F, std::optional<double>>) {
-          auto d = as_real(v);
-          if (!d) return false;
-          field = *d;
-          return true;
+          return took(assign(field, v, as_text));
         } else if constexpr (std::is_same_v<F, SpeedMap>) {
-          return assign(field, v, as_speed_map);
+          return took(assign(field, v, as_speed_map));
         } else if constexpr (std::is_same_v<F, std::vector<std::string>>) {
-          return assign(field, v, as_text_list);
+          return took(assign(field, v, as_text_list));
         } else {
-          auto m = as_monitor(v);
-          if (!m) return false;
-          field = std::move(*m);
-          return true;
+          return took(assign(field, v, as_monitor));
         }
       },
       it->second);
 }
+
+bool Ostra::set_field(std::string_view name, const Value& v) { return apply_field(name, v) == SetResult::Taken; }
 
 }  // namespace ostra

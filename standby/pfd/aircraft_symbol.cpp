@@ -31,7 +31,7 @@ void Ostra::_draw_aircraft_symbol(plat::Image& canvas) {
 }
 
 void Ostra::_draw_fd(plat::Image& canvas) {
-  if (!fd_on) return;
+  if (!fd_on || invalid("fd_pitch") || invalid("fd_roll")) return;
   const double dy = fd_dy(pitch, fd_pitch);
   if (fd_dual) {
     const double cx = SF(ADI_CX), cy = SF(ADI_CY), w = std::max(2, S(3));

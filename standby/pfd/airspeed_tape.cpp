@@ -95,12 +95,15 @@ void draw_asi_readout(const Ostra& m, plat::Image& canvas, const AsiReadout& ro,
   canvas.polygon(ro.outline, m.ias >= vne ? RED : BLACK);
   canvas.polygon_outline(ro.outline, WHITE, thin());
   const double drum_cx = ro.drum.x + ro.drum.w / 2.0, box_cy = ro.box.y + ro.box.h / 2.0;
-  if (!m.air_valid) {
+  if (!m.air_ok("ias")) {
     blit_txt(canvas, m.f_med, "---", AMBER, {drum_cx, box_cy});
     return;
   }
-  const Color colour = v_ias + m._ias_trend >= vne ? YELLOW : WHITE;
-  const AsiDrums d = asi_drums(v_ias);
+  // Beyond the readout's three digits it holds at 999 in amber rather than carry into a
+  // column it does not have.
+  const bool beyond = v_ias > ASI_READ_LIMIT;   // the tape stops there too
+  const Color colour = beyond ? AMBER : v_ias + m._ias_trend >= vne ? YELLOW : WHITE;
+  const AsiDrums d = asi_drums(std::min(v_ias, ASI_READ_LIMIT));
   if (d.show_tens) _draw_roll_digit(canvas, asi_tens_window(ro), d.tens_base, d.tens_off, m.f_box, colour);
   if (d.show_hund) _draw_roll_digit(canvas, asi_hund_window(ro), d.hund_base, d.hund_off, m.f_box, colour, true);
   const plat::Rect clip{ro.drum.x + S(3) / 2, ro.drum.y + S(4) / 2, ro.drum.w - S(3), ro.drum.h - S(4)};
@@ -115,11 +118,19 @@ void draw_asi_readout(const Ostra& m, plat::Image& canvas, const AsiReadout& ro,
 void Ostra::_draw_asi_tape(plat::Image& canvas) {
   const plat::Rect rect = asi_rect();
   const int cy = rect.centery(), right = rect.right();
-  const double v_ias = std::max(0.0, _ias_smooth.value_or(ias));
+  // The tape holds at the readout's limit, as the readout does.
+  const double v_read = std::max(0.0, _ias_smooth.value_or(ias));
+  const double v_ias = std::min(v_read, ASI_READ_LIMIT);
   auto row = [&](double v) { return asi_row(v, v_ias, cy); };
   const double vne = speed_of(vspeeds, "VNE", 158);
 
   canvas.fill_rect(rect, TAPE_BG);
+  // Without a usable airspeed the scale is left blank: placed by the last good value it
+  // would read as current.
+  if (invalid("ias")) {
+    draw_asi_readout(*this, canvas, asi_readout(rect, cy), v_read, vne);
+    return;
+  }
   canvas.push_clip(rect);
   const int sx = right - S(5);
   for (const SpeedBand& b : speed_bands(vspeeds)) {
@@ -145,13 +156,13 @@ void Ostra::_draw_asi_tape(plat::Image& canvas) {
     canvas.rect_outline(box, WHITE, thin());
     blit_txt(canvas, f_tiny, first_letter(tag), WHITE, {box.x + box.w / 2.0, box.y + box.h / 2.0});
   }
-  if (std::fabs(_ias_trend) > 1.0) {
+  if (air_ok("ias") && std::fabs(_ias_trend) > 1.0) {
     const double x = right - S(2);
     canvas.line({x, double(cy)}, {x, row(v_ias + clampf(_ias_trend, -60, 60))}, MAGENTA, thick());
   }
   canvas.pop_clip();
 
-  draw_asi_readout(*this, canvas, asi_readout(rect, cy), v_ias, vne);
+  draw_asi_readout(*this, canvas, asi_readout(rect, cy), v_read, vne);
 }
 
 }  // namespace ostra

@@ -79,17 +79,19 @@ void draw_alt_readout(const Ostra& m, plat::Image& canvas, const AltReadout& ro)
   canvas.polygon(ro.outline, BLACK);
   canvas.polygon_outline(ro.outline, WHITE, thin());
   const double box_cy = ro.box.y + ro.box.h / 2.0;
-  if (!m.air_valid) {
+  if (!m.air_ok("alt")) {
     blit_txt(canvas, m.f_med, "-----", AMBER, {ro.box.x + ro.box.w / 2.0, box_cy});
     return;
   }
+  // Past either limit the drums hold there, in amber.
+  const Color colour = alt_beyond_limits(m.alt) ? AMBER : WHITE;
   const AltDrums d = alt_drums(m.alt);
   const AltWindows w = alt_windows(ro, d);
-  for (const DigitWindow& dw : w.windows) _draw_roll_digit(canvas, dw.r, dw.base, dw.off, m.f_drum);
-  if (d.negative) blit_txt(canvas, m.f_drum, "-", WHITE, {double(w.cursor - S(4)), box_cy}, plat::Anchor::MidRight);
+  for (const DigitWindow& dw : w.windows) _draw_roll_digit(canvas, dw.r, dw.base, dw.off, m.f_drum, colour);
+  if (d.negative) blit_txt(canvas, m.f_drum, "-", colour, {double(w.cursor - S(4)), box_cy}, plat::Anchor::MidRight);
   canvas.push_clip(ro.drum);
   const double dcx = ro.drum.x + ro.drum.w / 2.0, dcy = ro.drum.y + ro.drum.h / 2.0;
-  for (const DrumRow& r : alt_twenty_rows(d)) blit_txt(canvas, m.f_drum, r.text, WHITE, {dcx, dcy + SF(r.dy)});
+  for (const DrumRow& r : alt_twenty_rows(d)) blit_txt(canvas, m.f_drum, r.text, colour, {dcx, dcy + SF(r.dy)});
   canvas.pop_clip();
 }
 
@@ -98,32 +100,48 @@ void draw_alt_readout(const Ostra& m, plat::Image& canvas, const AltReadout& ro)
 void Ostra::_draw_alt_tape(plat::Image& canvas) {
   const plat::Rect rect = alt_rect();
   const int cy = rect.centery(), left = rect.x;
-  auto row = [&](double v) { return alt_row(v, alt, cy); };
+  // The tape holds at the readout's limits, as the drums do.
+  const double tape_alt = clampf(alt, -ALT_READ_LIMIT_NEG, ALT_READ_LIMIT_POS);
+  auto row = [&](double v) { return alt_row(v, tape_alt, cy); };
   canvas.fill_rect(rect, TAPE_BG);
   canvas.push_clip(rect);
+  // Without a usable altitude the scale is left blank, as for the airspeed.
+  if (invalid("alt")) {
+    canvas.pop_clip();
+    draw_alt_readout(*this, canvas, alt_readout(rect, cy));
+    draw_baro_box(canvas);
+    return;
+  }
   std::vector<std::pair<plat::PointF, plat::PointF>> ticks;   // one stroke; labels sit clear
-  for (double v : alt_tick_values(alt)) {
+  for (double v : alt_tick_values(tape_alt)) {
     const double y = row(v);
     const bool labelled = std::fmod(v, 100.0) == 0;
     ticks.push_back({{double(left + S(2)), y}, {double(left + S(labelled ? 10 : 7)), y}});
     if (labelled) blit_txt(canvas, f_med, int_text(v), WHITE, {double(left + S(13)), y}, plat::Anchor::MidLeft);
   }
   canvas.segments(ticks, WHITE, thin());
-  if (sel_alt) _alt_bug_shape(canvas, left, row(*sel_alt), ALT_BUG_W, ALT_BUG_H, ALT_TRI_W, ALT_TRI_H, CYAN);
-  if (std::fabs(_alt_trend) > 10) {
+  if (sel_alt && !invalid("sel_alt")) _alt_bug_shape(canvas, left, row(*sel_alt), ALT_BUG_W, ALT_BUG_H, ALT_TRI_W, ALT_TRI_H, CYAN);
+  if (air_ok("alt") && std::fabs(_alt_trend) > 10) {
     const double x = left + S(1);
-    canvas.line({x, double(cy)}, {x, row(alt + clampf(_alt_trend, -400, 400))}, MAGENTA, thick());
+    canvas.line({x, double(cy)}, {x, row(tape_alt + clampf(_alt_trend, -400, 400))}, MAGENTA, thick());
   }
   canvas.pop_clip();
 
   draw_alt_readout(*this, canvas, alt_readout(rect, cy));
+  draw_baro_box(canvas);
+}
 
+void Ostra::draw_baro_box(plat::Image& canvas) {
   const plat::Rect bb = baro_box(canvas.width());
   canvas.fill_rect(bb, BLACK);
   canvas.rect_outline(bb, CYAN, thin());
   const plat::PointF bc{bb.x + bb.w / 2.0, bb.y + bb.h / 2.0};
   if (std) {
     blit_txt(canvas, f_med, "STD", CYAN, bc);
+    return;
+  }
+  if (invalid("baro")) {
+    blit_txt(canvas, f_med, "----", AMBER, bc);
     return;
   }
   const BaroDisplay b = baro_display();
@@ -140,7 +158,10 @@ void Ostra::_draw_sel_alt(plat::Image& canvas) {
   const double cy = box.y + box.h / 2.0;
   _alt_bug_shape(canvas, box.x + S(3), cy, ALT_BUG_W, ALT_BUG_H, ALT_TRI_W, ALT_TRI_H, colour);
   const plat::Rect ft = blit_txt(canvas, f_tiny, "FT", colour, {double(box.right() - S(4)), cy}, plat::Anchor::MidRight);
-  blit_txt(canvas, f_med, int_text(*sel_alt), colour, {double(ft.x - S(6)), cy}, plat::Anchor::MidRight);
+  if (invalid("sel_alt"))
+    blit_txt(canvas, f_med, "-----", AMBER, {double(ft.x - S(6)), cy}, plat::Anchor::MidRight);
+  else
+    blit_txt(canvas, f_med, int_text(*sel_alt), colour, {double(ft.x - S(6)), cy}, plat::Anchor::MidRight);
 }
 
 }  // namespace ostra

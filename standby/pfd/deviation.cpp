@@ -33,7 +33,7 @@ void draw_rings(plat::Image& canvas, double cx, double cy, double dx, double dy)
 }  // namespace
 
 void Ostra::_draw_vdi(plat::Image& canvas) {
-  if (!gsi) return;
+  if (!gsi || invalid("gsi")) return;
   const int cx = S(ALT_X - GSI_X), cy = S(GSI_Y);
   const plat::Rect frame{cx - S(GSI_W / 2), cy - S(GSI_H / 2), S(GSI_W), S(GSI_H)};
   canvas.fill_rect(frame, TAPE_BG);
@@ -52,7 +52,7 @@ void Ostra::_draw_cdi(plat::Image& canvas) {
   canvas.rect_outline(frame, WHITE, thin());
   canvas.line({cx, double(frame.y + S(2))}, {cx, double(frame.bottom() - S(2))}, WHITE, thin());
   draw_rings(canvas, cx, y, DEV_DOT, 0);
-  canvas.polygon(cdi_diamond(cx + SF(dev_offset(cdi)), y), nav_colour(nav_src));
+  if (!invalid("cdi")) canvas.polygon(cdi_diamond(cx + SF(dev_offset(cdi)), y), nav_colour(nav_src));
 }
 
 }  // namespace ostra

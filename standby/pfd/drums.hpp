@@ -40,6 +40,8 @@ struct AsiDrums {
   int units_digit, tens_digit;
   bool show_tens, show_hund;
 };
+// The airspeed readout's limit: three digits.
+inline constexpr double ASI_READ_LIMIT = 999;
 AsiDrums asi_drums(double ias);
 // The units drum: up to five digits, 25.2 apart, none below 0.
 std::vector<DrumRow> asi_units_rows(double units_base, double off);
@@ -59,6 +61,8 @@ struct AltDrums {
 inline constexpr double ALT_READ_LIMIT_POS = 99999;
 inline constexpr double ALT_READ_LIMIT_NEG = 9999;
 AltDrums alt_drums(double alt);
+// Whether the altitude lies past what the readout can show (it then holds at the limit).
+inline bool alt_beyond_limits(double alt) { return alt > ALT_READ_LIMIT_POS || alt < -ALT_READ_LIMIT_NEG; }
 // The 20-foot drum: "%02d" texts 20 feet apart ("99" above 80 in the last cell).
 std::vector<DrumRow> alt_twenty_rows(const AltDrums& d);
 

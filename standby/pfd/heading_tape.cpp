@@ -73,6 +73,16 @@ void Ostra::_draw_hdg_tape(plat::Image& canvas) {
   auto at = [&](double dir) { return tcx + hdg_offset(dir, h) * ppd; };
 
   canvas.fill_rect(tape, TAPE_BG);
+  // Without a usable direction the tape stays blank and its readout shows amber dashes:
+  // a scale, bug or pointer placed by the last good direction would read as current.
+  if (!direction_ok()) {
+    const plat::Rect box = hdg_box_rect(tape);
+    const auto outline = hdg_box_poly(box);
+    canvas.polygon(outline, BLACK);
+    canvas.polygon_outline(outline, WHITE, thin());
+    blit_txt(canvas, f_hdg, "---", AMBER, {box.x + box.w / 2.0, box.y + box.h / 2.0 + HDG_TXT_NUDGE});
+    return;
+  }
   canvas.push_clip(tape);
   // The ticks in one stroke first, then the labels above them.
   const std::vector<HdgTick> marks = hdg_ticks(h, tape.w);
@@ -86,11 +96,11 @@ void Ostra::_draw_hdg_tape(plat::Image& canvas) {
     if (marks[i].labelled)
       blit_txt(canvas, f_hdg_tape, marks[i].label, WHITE, {ticks[i].first.x, bottom - S(7)}, plat::Anchor::MidBottom);
   }
-  if (has_nav(nav_src)) {
+  if (has_nav(nav_src) && course_ok()) {
     const double x = at(obs.value_or(crs));
     canvas.fill_rect({px(x - S(2)), tape.y + S(1), S(4), S(7)}, nav_colour(nav_src));
   }
-  if (sel_hdg) {
+  if (sel_hdg && !invalid("sel_hdg")) {
     const auto bug = hdg_bug_poly(at(*sel_hdg), bottom);
     const Color c = hdg_up ? CYAN : MAGENTA;
     if (gpss)
@@ -108,6 +118,7 @@ void Ostra::_draw_hdg_tape(plat::Image& canvas) {
 
   // The track pointer lies where the box's pointer does whenever track is within about a
   // degree of the displayed direction (always in track mode), so it goes on top.
+  if (invalid("trk")) return;
   const double tx = at(trk);
   const std::array<plat::PointF, 3> track{
       {{tx, bottom - S(2)}, {tx - S(4), bottom - S(8)}, {tx + S(4), bottom - S(8)}}};

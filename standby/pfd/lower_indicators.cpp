@@ -28,6 +28,7 @@ void Ostra::_draw_ball(plat::Image& canvas) {
     const double x = cx + s * (r + S(BALL_GAP));
     canvas.line({x, y - r}, {x, y + r}, WHITE, thick());
   }
+  if (invalid("slip")) return;
   const plat::PointF ball{cx + SF(slip_offset(slip)), y};
   canvas.circle(ball, r, WHITE);
   canvas.circle(ball, r, Color(170, 170, 170), thin());
@@ -41,7 +42,7 @@ void Ostra::_draw_turn_rate(plat::Image& canvas) {
     const double x = cx + s * SF(TURN_STD_PX);
     canvas.line({x, double(top)}, {x, double(top + h)}, WHITE, thin());
   }
-  if (!(std::fabs(turn_rate) > TURN_MIN_SHOWN)) return;
+  if (invalid("turn_rate") || !(std::fabs(turn_rate) > TURN_MIN_SHOWN)) return;
   const double tr = SF(turn_offset(turn_rate));
   canvas.fill_rect({px(std::min(cx, cx + tr)), top, std::max(1, px(std::fabs(tr))), h}, MAGENTA);
 }
@@ -52,7 +53,10 @@ void Ostra::_draw_footer(plat::Image& canvas) {
   canvas.rect_outline(box, GREY, thin());
   const double c = box.y + box.h / 2.0, right = box.right();
   blit_txt(canvas, f_tiny, "GS", GREY, {double(box.x + S(4)), c}, plat::Anchor::MidLeft);
-  blit_txt(canvas, f_med, int_text(round_even(gs)), MAGENTA, {right - S(12), c}, plat::Anchor::MidRight);
+  if (invalid("gs"))
+    blit_txt(canvas, f_med, "---", AMBER, {right - S(12), c}, plat::Anchor::MidRight);
+  else
+    blit_txt(canvas, f_med, int_text(round_even(gs)), MAGENTA, {right - S(12), c}, plat::Anchor::MidRight);
   // "K" over "T", placed by their visible letters: by their line boxes they overlap.
   const int mid = static_cast<int>(c), x = px(right - S(3)), lw = thin();
   const plat::Rect k_box{x - S(8), box.y + lw, S(8), mid - box.y - lw};

@@ -8,7 +8,7 @@ void Ostra::draw_pfd(plat::Image& canvas) { _draw_pfd_page(canvas); }
 
 void Ostra::_draw_pfd_page(plat::Image& canvas) {
   const bool aligning = booting;
-  const bool attitude = att_valid && !aligning;
+  const bool attitude = attitude_ok() && !aligning;
   if (attitude) {
     _draw_horizon(canvas);
     _draw_pitch_ladder(canvas);

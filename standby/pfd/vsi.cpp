@@ -40,9 +40,6 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
   canvas.fill_rect(rect, TAPE_BG);
   const int rule = static_cast<int>(rect.h * VSI_RULE_H);
   canvas.line({double(left), double(cy - rule / 2)}, {double(left), double(cy + rule / 2)}, BLACK, 1);
-  const bool shown = std::fabs(vsi) >= VSI_MIN_SHOWN;
-  if (air_valid && shown)
-    canvas.fill_rect(rows_rect(left + S(VSI_BAR_X), S(VSI_BAR_W), vsi_row(0, cy), vsi_row(vsi, cy)), MAGENTA);
   std::vector<std::pair<plat::PointF, plat::PointF>> ticks;   // one stroke; labels sit clear
   for (const VsiTick& t : vsi_ticks()) {
     const int len = t.long_tick ? S(7) : S(4);
@@ -53,20 +50,22 @@ void Ostra::_draw_vsi(plat::Image& canvas) {
                plat::Anchor::MidRight);
   }
   canvas.segments(ticks, WHITE, thin());
-  if (vs_ref) {
+  if (vs_ref && !invalid("vs_ref")) {
     const double y = vsi_row(*vs_ref, cy);
     const std::array<plat::PointF, 3> ref{{{double(right - S(6)), y}, {double(right), y - S(4)}, {double(right), y + S(4)}}};
     canvas.polygon(ref, CYAN);
   }
 }
 
-// Drawn after the selected altitude box, which covers the top of the scale: in a climb
-// of more than about 1,000 fpm the pointer would otherwise be hidden under it.
+// The bar and pointer are drawn after the selected altitude box, which covers the top of
+// the scale: in a climb of more than about 1,000 fpm they would otherwise be hidden under it.
 void Ostra::_draw_vsi_pointer(plat::Image& canvas) {
-  if (!air_valid) return;
+  if (!air_ok("vsi")) return;
   const plat::Rect rect = vsi_rect();
   const int cy = rect.centery();
-  const double y = std::fabs(vsi) >= VSI_MIN_SHOWN ? vsi_row(vsi, cy) : cy;
+  const bool shown = std::fabs(vsi) >= VSI_MIN_SHOWN;
+  if (shown) canvas.fill_rect(rows_rect(rect.x + S(VSI_BAR_X), S(VSI_BAR_W), vsi_row(0, cy), vsi_row(vsi, cy)), MAGENTA);
+  const double y = shown ? vsi_row(vsi, cy) : cy;
   const double aw = S(VSI_ARROW_W), ah = S(VSI_ARROW_H), ax = rect.x + S(VSI_ARROW_X), o = S(1);
   const std::array<plat::PointF, 3> shadow{{{ax - o, y - ah - o}, {ax - o, y + ah + o}, {ax + aw + o, y}}};
   const std::array<plat::PointF, 3> arrow{{{ax, y - ah}, {ax, y + ah}, {ax + aw, y}}};

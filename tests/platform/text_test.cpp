@@ -176,9 +176,5 @@ TEST_F(Text, DrawTextBlitsAtTheAnchoredRect) {
   EXPECT_EQ(outside, 0);
 }
 
-TEST(Paths, ExecutableDirHoldsThisTest) {
-  EXPECT_TRUE(fs::equivalent(executable_dir(), TEST_BIN_DIR));
-}
-
 }  // namespace
 }  // namespace plat

@@ -192,9 +192,9 @@ TEST(Attitude, FlightDirectorPlacementAndVisibility) {
 
 TEST(Attitude, RollPointerAndBankScale) {
   const auto level = roll_pointer_geometry(ATT, 0);
-  EXPECT_DOUBLE_EQ(level.pivot.y, 353);
+  EXPECT_DOUBLE_EQ(level.pivot.y, 322);   // the bank scale's own centre
   EXPECT_DOUBLE_EQ(level.tip.x, 360);
-  EXPECT_DOUBLE_EQ(level.tip.y, 46);
+  EXPECT_DOUBLE_EQ(level.tip.y, 322 - (307 - 28));
   const auto steep = roll_pointer_geometry(ATT, 75), limit = roll_pointer_geometry(ATT, 30);
   EXPECT_DOUBLE_EQ(steep.tip.x, limit.tip.x);
   EXPECT_GT(limit.tip.x, 360);   // clockwise for positive roll
@@ -213,8 +213,37 @@ TEST(Attitude, RollPointerAndBankScale) {
   EXPECT_TRUE(same_rgb(img.pixel(360, 15), WHITE));   // index base row
   EXPECT_TRUE(same_rgb(img.pixel(360, 14), BG));
   EXPECT_TRUE(same_rgb(img.pixel(506, 69), WHITE));   // middle of the +30 tick
-  EXPECT_TRUE(same_rgb(img.pixel(360, 60), WHITE));   // pointer triangle under its tip
-  EXPECT_TRUE(same_rgb(img.pixel(360, 44), BG));
+  EXPECT_TRUE(same_rgb(img.pixel(360, 55), WHITE));   // pointer triangle under its tip
+  EXPECT_TRUE(same_rgb(img.pixel(360, 40), BG));      // clear of the zero index above it
+}
+
+// The pointer shows the bank the scale reads: at each tick's bank its tip lies on that
+// tick's ray from the scale's centre, and at the +-30 degree limit on the tick itself.
+TEST(Attitude, RollPointerPointsAtTheTickOfItsBank) {
+  for (const Rect att : {ATT, Rect{0, 0, 360, 320}, Rect{40, 10, 1080, 960}}) {
+    const BankScaleGeometry g = bank_scale_geometry(att);
+    for (const BankTick& t : g.ticks) {
+      const PointF tip = roll_pointer_geometry(att, t.angle_deg).tip;
+      const double dx = t.outer.x - t.inner.x, dy = t.outer.y - t.inner.y, len = std::hypot(dx, dy);
+      // Distance of the tip from the tick's line, and how far along it (0 inner, 1 outer).
+      const double off_line = std::fabs(dx * (tip.y - t.inner.y) - dy * (tip.x - t.inner.x)) / len;
+      const double along = (dx * (tip.x - t.inner.x) + dy * (tip.y - t.inner.y)) / (len * len);
+      EXPECT_LT(off_line, 1e-6) << att.h << " " << t.angle_deg;
+      if (std::abs(t.angle_deg) == 30) {
+        EXPECT_GE(along, 0) << att.h;
+        EXPECT_LE(along, 1) << att.h;
+      }
+    }
+  }
+  // In pixels: at 30 degrees the tick's white begins right beyond the pointer's tip.
+  plat::Image img = blank();
+  draw_bank_scale(img, ATT);
+  const PointF tip = roll_pointer_geometry(ATT, 30).tip;
+  const double s = 0.5, c = std::sqrt(3.0) / 2;   // outward along the 30 degree ray
+  EXPECT_TRUE(same_rgb(img.pixel(int(tip.x + 2 * s), int(tip.y - 2 * c)), WHITE));
+  plat::Image with = blank();
+  draw_roll_pointer(with, ATT, 30);
+  EXPECT_TRUE(same_rgb(with.pixel(int(tip.x - 6 * s), int(tip.y + 6 * c)), WHITE));
 }
 
 TEST(Attitude, DeviationDiamondsAndColours) {

@@ -51,7 +51,68 @@ TEST(Drums, ReadoutPositions) {
   EXPECT_NEAR(at_9985.thousands, 9.25, 1e-9);
   EXPECT_EQ(at_9985.hundreds, 9);
   EXPECT_NEAR(at_9985.tens, 4.25, 1e-9);   // a quarter of the way from "80" to "00"
-  EXPECT_EQ(alt_drum_positions(-300, 0).hundreds, 0);
+}
+
+// The altitude readout across its whole range: at and around every carry, and at and
+// past both limits (held there, flagged for amber). Positions are drum rows: a whole
+// number is that digit standing still; the tens drum counts rows of 20 feet, and row 10
+// is the "99" reached only in the last 20 feet below the upper limit.
+TEST(Drums, AltitudeAtEveryCarryAndLimit) {
+  struct Case {
+    double alt, prev, ten_thousands, thousands, hundreds, tens;
+    bool negative, beyond;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0, false, false},
+      {980, 970, 0, 0, 9, 4, false, false},            // thousands start to roll
+      {990, 980, 0, 0.5, 9, 4.5, false, false},
+      {1000, 990, 0, 1, 0, 0, false, false},
+      {9985, 9980, 0.25, 9.25, 9, 4.25, false, false},
+      {9999, 9990, 0.95, 9.95, 9.9, 4.95, false, false},
+      {10000, 9999, 1, 0, 0, 0, false, false},
+      {99979, 99970, 9, 9, 9, 3.95, false, false},     // the last ordinary cell
+      {99980, 99979, 9, 9, 9, 9, false, false},        // from here nothing carries
+      {99999, 99990, 9, 9, 9, 10, false, false},       // reads 99,999
+      {100000, 99999, 9, 9, 9, 10, false, true},       // held at the limit
+      {120000, 0, 9, 9, 9, 10, false, true},
+      {-20, 0, 0, 0, 0, 1, true, false},               // magnitude with a minus sign
+      {-500, -400, 0, 0, 5, 0, true, false},
+      {-980, -970, 0, 0, 9, 4, true, false},
+      {-1000, -990, 0, 1, 0, 0, true, false},           // the lower limit reads -1,000
+      {-1500, 0, 0, 1, 0, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    const AltDrums p = alt_drum_positions(c.alt, c.prev);
+    SCOPED_TRACE(c.alt);
+    EXPECT_NEAR(p.ten_thousands, c.ten_thousands, 1e-9);
+    EXPECT_NEAR(p.thousands, c.thousands, 1e-9);
+    EXPECT_NEAR(p.hundreds, c.hundreds, 1e-9);
+    EXPECT_NEAR(p.tens, c.tens, 1e-9);
+    EXPECT_EQ(p.negative, c.negative);
+    EXPECT_EQ(p.beyond, c.beyond);
+  }
+}
+
+TEST(Drums, AirspeedAtEveryCarryAndLimit) {
+  struct Case {
+    double ias, hundreds, tens, ones;
+    bool beyond;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, false},         {-0.3, 0, 0, 0, false},   // a hair under zero at rest
+      {-5, 0, 0, 0, true},         {9.95, 0, 0.95, 9.95, false}, {99.5, 0.5, 9.5, 9.5, false},
+      {100, 1, 0, 0, false},       {199.995, 1.995, 9.995, 9.995, false},
+      {999, 9, 9, 9, false},       {999.4, 9, 9, 9, true},    {1000, 9, 9, 9, true},
+      {5000, 9, 9, 9, true},
+  };
+  for (const Case& c : cases) {
+    const IasDrums p = ias_drum_positions(c.ias, c.ias);
+    SCOPED_TRACE(c.ias);
+    EXPECT_NEAR(p.hundreds, c.hundreds, 1e-6);
+    EXPECT_NEAR(p.tens, c.tens, 1e-6);
+    EXPECT_NEAR(p.ones, c.ones, 1e-6);
+    EXPECT_EQ(p.beyond, c.beyond);
+  }
 }
 
 TEST(Drums, StripPlacement) {

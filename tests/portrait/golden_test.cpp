@@ -34,3 +34,23 @@ TEST(Golden, RunningUpperHalf) {
   upper.blit(frame, 0, 0, plat::Blend::Source);
   golden::expect_matches(upper, "portrait_running_upper");
 }
+
+// Every failure presentation at once: the red "ATT" cross, amber dashes in the airspeed,
+// altitude, selected-value, air-data, heading, course and vertical-speed readouts, blank
+// tapes, and the red "HDG" flag in place of the rose, its needles and the map.
+TEST(Golden, UnusableValuesShowTheirFailures) {
+  const std::string bad =
+      std::string(BUSY_STATE) +
+      "|pitch=nan|current_ias=x|alt=1e400|selected_alt=?|selected_ias=inf|heading_deg=NaN|course_deg=-|"
+      "ap_heading_deg=x|fpm_value=up|tas=x|baro_hpa=x|wind_spd=x|gs_norm=x|pitch_cmd=x";
+  golden::expect_matches(render_frame(state_with(bad)), "portrait_invalid");
+}
+
+// Past their limits the readouts and tapes hold there, the readouts in amber.
+TEST(Golden, ReadoutsHeldAtTheirLimits) {
+  LoopTimers timers;
+  timers.prev_ias = 1200;
+  timers.prev_alt = 120000;
+  const std::string state = std::string(BUSY_STATE) + "|current_ias=1200|alt=120000|fpm_value=12000";
+  golden::expect_matches(render_frame(state_with(state), 20.0, timers), "portrait_limits");
+}

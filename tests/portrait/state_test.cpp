@@ -4,6 +4,7 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <cmath>
 #include <thread>
 
@@ -45,7 +46,7 @@ TEST(StateTable, KeysDefaultsAndOrder) {
 }
 
 struct DatagramCase {
-  const char* datagram;
+  std::string datagram;
   const char* key;
   StateValue expected;
 };
@@ -68,6 +69,16 @@ TEST(StateTable, TypingRuleOverDatagrams) {
       {"alt=  nan ", "alt", Text("nan")},                        // only decimal forms are numbers
       {"alt=inf", "alt", Text("inf")},
       {"alt=1e999", "alt", Text("1e999")},
+      // Out of range is refused however written; too small reads as zero.
+      {"alt=1" + std::string(400, '0'), "alt", Text(("1" + std::string(400, '0')).c_str())},
+      {"alt=1" + std::string(320, '0') + "e-5", "alt", Text(("1" + std::string(320, '0') + "e-5").c_str())},
+      {"alt=0." + std::string(400, '0') + "1e800", "alt", Text(("0." + std::string(400, '0') + "1e800").c_str())},
+      {"alt=-1e99999999999999999999", "alt", Text("-1e99999999999999999999")},
+      {"alt=1" + std::string(300, '0'), "alt", Real(1e300)},
+      {"alt=1" + std::string(320, '0') + "e-25", "alt", Real(1e295)},
+      {"alt=0." + std::string(400, '0') + "1", "alt", Real(0)},
+      {"alt=1e-99999999999999999999", "alt", Real(0)},
+      {"alt=-1e-400", "alt", Real(-0.0)},
       {"alt=-.5e1", "alt", Real(-5.0)},
       {"alt=100|alt=200", "alt", Real(200)},
       {"minimums=1.5e3", "minimums", Real(1500)},                // integer default, real key

@@ -4,6 +4,7 @@
 #include "portrait/attitude/alt_tape.hpp"
 #include "portrait/attitude/ias_tape.hpp"
 #include "portrait/attitude/minimums.hpp"
+#include "portrait/attitude/value_boxes.hpp"
 #include "support/render.hpp"
 
 using namespace pelion;
@@ -62,8 +63,9 @@ TEST(AltTape, TicksLabelsAndSplitText) {
   EXPECT_EQ(make_alt_tape_rect(SCREEN_RECT, ALT_BOX), ALT_TAPE);
   EXPECT_DOUBLE_EQ(alt_row(ALT_TAPE, 296, 9800, 9800), 296);
   EXPECT_DOUBLE_EQ(alt_row(ALT_TAPE, 296, 9800, 9900), 296 - 128);
-  EXPECT_EQ(alt_tick_values(0).front(), 0);
-  EXPECT_EQ(alt_tick_values(-50).front(), 0);
+  EXPECT_EQ(alt_tick_values(0).front(), -460);       // the tape goes on below zero
+  EXPECT_EQ(alt_tick_values(-1200).front(), -1000);  // and ends at the readout's limit
+  EXPECT_EQ(alt_tick_values(150000), alt_tick_values(ALT_READ_MAX));
   const auto t = alt_tick_values(9800);
   EXPECT_EQ(t.front(), 9340);
   EXPECT_EQ(t.back(), 10260);

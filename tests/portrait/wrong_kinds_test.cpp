@@ -47,8 +47,21 @@ TEST(WrongKinds, AnyValueInAnyKeyDrawsAFrame) {
   EXPECT_EQ(render_frame(everything(route)).width(), WIDTH);
 }
 
-TEST(WrongKinds, TextInANumericKeyDrawsAsItsDefault) {
-  const plat::Image reference = render_frame(state_with("power_mode=1"));
-  for (const char* d : {"power_mode=1|alt=high", "power_mode=1|roll=level|pitch=", "power_mode=1|tas=n/a|VNE=x"})
-    EXPECT_TRUE(same_pixels(render_frame(state_with(d)), reference)) << d;
+// An unusable number never draws as the key's default: its failure presentation shows,
+// the same whatever form the bad value took, and a valid value brings the reading back.
+TEST(WrongKinds, UnusableNumbersDrawTheirFailureHoweverWritten) {
+  const plat::Image normal = render_frame(state_with("power_mode=1"));
+  const std::string groups[][4] = {
+      {"alt=high", "alt=nan", "alt=1e400", "alt=1" + std::string(400, '0')},
+      {"roll=level", "roll=", "roll=-inf", "roll=1" + std::string(320, '0') + "e-5"},
+      {"current_ias=x", "current_ias=Infinity", "current_ias=-1e309", "current_ias=1e99999999999999999999"},
+      {"heading_deg=?", "heading_deg=NaN", "heading_deg=1e400", "heading_deg=0x10"},
+      {"fpm_value=up", "fpm_value=inf", "fpm_value=2e308", "fpm_value=-1" + std::string(400, '0') + ".5"},
+  };
+  for (const auto& forms : groups) {
+    const plat::Image failed = render_frame(state_with("power_mode=1|" + forms[0]));
+    EXPECT_FALSE(same_pixels(failed, normal)) << forms[0];
+    for (const std::string& f : forms)
+      EXPECT_TRUE(same_pixels(render_frame(state_with("power_mode=1|" + f)), failed)) << f.substr(0, 40);
+  }
 }

@@ -6,54 +6,29 @@
 // Standard output carries only those duty lines when there is no serial device: the
 // instrument's own console goes to standard error, so nothing a datagram makes it print
 // can reach the panel. A panel link that stops reading or goes away never holds up or
-// ends the instrument: the duty is sent only when the link can take it (the newest value
-// wins) and a lost link is reported once.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <termios.h>
-#include <unistd.h>
-
+// ends the instrument: the duty is sent from a thread of its own (the newest value wins)
+// and a lost link is reported once.
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "platform/paths.hpp"
+#include "platform/console.hpp"
+#include "platform/serial_port.hpp"
 #include "vantrel_ostra.h"
 
 namespace {
 
 // A panel's lines are a few characters; anything longer is noise and is dropped whole.
 constexpr size_t MAX_LINE = 64;
-
-speed_t baud_constant(int baud) {
-  switch (baud) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return 0;
-  }
-}
-
-// Raw 8N1 at the given speed, so line ends and bytes arrive as the panel sent them.
-bool configure_serial(int fd, speed_t speed, std::string& err) {
-  termios tio{};
-  if (tcgetattr(fd, &tio) != 0) {
-    err = std::strerror(errno);
-    return false;
-  }
-  cfmakeraw(&tio);
-  tio.c_cflag |= CLOCAL | CREAD;
-  if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0 || tcsetattr(fd, TCSANOW, &tio) != 0) {
-    err = std::strerror(errno);
-    return false;
-  }
-  return true;
-}
 
 // Splits the byte stream into lines, dropping over-long ones.
 class LineReader {
@@ -79,60 +54,107 @@ class LineReader {
   bool overflow_ = false;
 };
 
-// One line to standard error without ever waiting on it, control characters escaped.
-void say(std::string text) {
-  std::string line;
-  for (const unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      static const char* hex = "0123456789abcdef";
-      line += "\\x";
-      line += hex[c >> 4];
-      line += hex[c & 15];
-    } else {
-      line += static_cast<char>(c);
-    }
-  }
-  line += '\n';
-  pollfd pfd{STDERR_FILENO, POLLOUT, 0};
-  if (::poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLOUT)) (void)!::write(STDERR_FILENO, line.data(), line.size());
+// One line to standard error, control characters escaped.
+void say(const std::string& text) {
+  const std::string line = plat::escape_controls(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-// The duty lines to the panel: the newest value waits until the link can take a line
-// whole, so a panel that stops reading never blocks the loop.
+// The duty lines to the panel, written on a thread of their own: a panel that stops
+// reading holds up that thread only, and the newest value replaces one still waiting.
 class DutyLink {
  public:
-  explicit DutyLink(int fd) : fd_(fd) {}
+  explicit DutyLink(std::shared_ptr<plat::PanelLink> link) : state_(std::make_shared<State>()) {
+    std::thread([link, state = state_] {
+      for (;;) {
+        std::string line;
+        {
+          std::unique_lock lock(state->m);
+          state->cv.wait(lock, [&] { return !state->pending.empty(); });
+          line.swap(state->pending);
+          state->busy = true;
+        }
+        const bool ok = link->write_all(line);
+        {
+          std::lock_guard lock(state->m);
+          state->busy = false;
+          state->lost = !ok;
+        }
+        state->cv.notify_all();
+        if (!ok) {
+          say("ostra-serial-host: panel link lost; the instrument keeps running without "
+              "sending the backlight");
+          return;
+        }
+      }
+    }).detach();
+  }
 
-  void set(int duty) { pending_ = "#BL=" + std::to_string(duty) + "\n"; }
+  void set(int duty) {
+    std::lock_guard lock(state_->m);
+    state_->pending = "#BL=" + std::to_string(duty) + "\n";
+    state_->cv.notify_all();
+  }
 
-  void send() {
-    if (pending_.empty() || lost_) return;
-    pollfd pfd{fd_, POLLOUT, 0};
-    const int ready = ::poll(&pfd, 1, 0);
-    if (ready == 0) return;
-    if (ready < 0 || (pfd.revents & (POLLERR | POLLNVAL))) return lose(ready < 0 ? errno : EPIPE);
-    if (!(pfd.revents & POLLOUT)) return lose(EPIPE);   // hung up
-    // A pipe or terminal with room takes a line this short whole.
-    const ssize_t n = ::write(fd_, pending_.data(), pending_.size());
-    if (n == static_cast<ssize_t>(pending_.size())) {
-      pending_.clear();
-    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      return;
-    } else {
-      lose(n < 0 ? errno : EIO);
-    }
+  // Gives the last value up to `limit` to reach the panel before the host ends.
+  void flush(std::chrono::milliseconds limit) {
+    std::unique_lock lock(state_->m);
+    state_->cv.wait_for(lock, limit,
+                        [&] { return state_->lost || (state_->pending.empty() && !state_->busy); });
   }
 
  private:
-  void lose(int code) {
-    lost_ = true;
-    say("ostra-serial-host: panel link lost (" + std::string(std::strerror(code)) +
-        "); the instrument keeps running without sending the backlight");
+  struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    std::string pending;
+    bool busy = false;
+    bool lost = false;
+  };
+  std::shared_ptr<State> state_;
+};
+
+// The panel's bytes, read on a thread of their own so the instrument's loop never blocks
+// on a quiet line (the same on every system: a serial port, a pipe or a console).
+class PanelInput {
+ public:
+  explicit PanelInput(std::shared_ptr<plat::PanelLink> link) : state_(std::make_shared<State>()) {
+    // Detached: a read may block until the process ends; the thread holds what it uses.
+    std::thread([link, state = state_] {
+      char buf[256];
+      for (;;) {
+        const long n = link->read(buf, sizeof buf);
+        std::lock_guard lock(state->m);
+        if (n <= 0) {
+          state->ended = true;
+          state->cv.notify_one();
+          return;
+        }
+        // A panel that floods faster than the instrument reads loses its oldest bytes.
+        if (state->bytes.size() > 65536) state->bytes.clear();
+        state->bytes.append(buf, static_cast<size_t>(n));
+        state->cv.notify_one();
+      }
+    }).detach();
   }
 
-  int fd_;
-  std::string pending_;
-  bool lost_ = false;
+  // Waits up to `timeout` for bytes; false once the stream has ended and all was taken.
+  bool take(std::string& out, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(state_->m);
+    state_->cv.wait_for(lock, timeout, [&] { return !state_->bytes.empty() || state_->ended; });
+    out.swap(state_->bytes);
+    state_->bytes.clear();
+    return !out.empty() || !state_->ended;
+  }
+
+ private:
+  struct State {
+    std::mutex m;
+    std::condition_variable cv;
+    std::string bytes;
+    bool ended = false;
+  };
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace
@@ -152,7 +174,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 65535));
   cli.add_option("--feedback-port", feedback_port, "UDP port to send changes back on (default 49053)")
       ->check(CLI::Range(1, 65535));
-  cli.add_option("--config-dir", config_dir, "folder of the unit configuration file (default: beside the program)");
+  cli.add_option("--config-dir", config_dir,
+                 "folder of the unit configuration file (default: the standby instrument's settings folder)");
+  // It runs the standby instrument, so it shares that program's settings and folders.
+  cli.footer(plat::folder_rule_help("VantrelOstra"));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -164,38 +189,30 @@ int main(int argc, char** argv) {
               << "ostra-serial-host: error: " << e.what() << std::endl;
     return 2;
   }
+  // The instrument picks the same settings folder itself unless --config-dir is given.
+  // Standard output may be the panel's line: the folders go to the error stream.
+  if (!config_dir)
+    std::cerr << "[Ostra] folders: "
+              << plat::describe_folders("VantrelOstra", plat::program_folders("VantrelOstra")) << std::endl;
 
+#ifdef SIGPIPE
   // A panel that hangs up is reported, not a signal that ends the host.
-  ::signal(SIGPIPE, SIG_IGN);
-  // The duty lines keep standard output for themselves; whatever else would print there
-  // (the instrument's console) goes to standard error.
-  int in_fd = STDIN_FILENO, out_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (out_fd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-    say(std::string("cannot set up standard output: ") + std::strerror(errno));
-    return 1;
-  }
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  std::shared_ptr<plat::PanelLink> link;
   if (device) {
-    const speed_t speed = baud_constant(baud);
-    if (speed == 0) {
+    if (!plat::supported_baud(baud)) {
       say("unsupported --baud " + std::to_string(baud));
       return 2;
     }
-    in_fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (in_fd < 0) {
-      say("cannot open " + *device + ": " + std::strerror(errno));
-      return 1;
-    }
     std::string err;
-    // A recorded token file is read as it is; only a terminal has a line to set up.
-    if (isatty(in_fd) && !configure_serial(in_fd, speed, err)) {
-      say("cannot set up " + *device + ": " + err);
+    link = plat::PanelLink::open(*device, baud, err);
+    if (!link) {
+      say("cannot open " + *device + ": " + err);
       return 1;
     }
-    // A token file or pipe cannot take the duty back; it goes to standard output then.
-    if (isatty(in_fd)) {
-      ::close(out_fd);
-      out_fd = in_fd;
-    }
+  } else {
+    link = std::make_shared<plat::PanelLink>();
   }
 
   ostra_set_feedback_port(feedback_port);
@@ -208,7 +225,7 @@ int main(int argc, char** argv) {
   }
 
   LineReader lines;
-  DutyLink duty(out_fd);
+  DutyLink duty(link);
   int last_pwm = -1;
   bool input_open = true;
   auto ended = std::chrono::steady_clock::time_point{};
@@ -223,27 +240,23 @@ int main(int argc, char** argv) {
       last_pwm = pwm;
       duty.set(pwm);
     }
-    duty.send();
   };
   report_duty();
+  PanelInput input(link);
+  std::string bytes;
   int status = 0;
   for (;;) {
     if (input_open) {
       // The host's loop: wait briefly for the panel, then give the instrument its turn.
-      pollfd pfd{in_fd, POLLIN, 0};
-      if (::poll(&pfd, 1, 5) > 0) {
-        char buf[256];
-        const ssize_t n = ::read(in_fd, buf, sizeof buf);
-        if (n > 0) {
-          lines.feed(buf, static_cast<size_t>(n), [app](const std::string& line) {
-            if (const char* word = ostra_parse_arduino(line.c_str())) ostra_command(app, word);
-          });
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-          close_input();
-        }
+      if (input.take(bytes, std::chrono::milliseconds(5))) {
+        lines.feed(bytes.data(), bytes.size(), [app](const std::string& line) {
+          if (const char* word = ostra_parse_arduino(line.c_str())) ostra_command(app, word);
+        });
+      } else {
+        close_input();
       }
     } else {
-      ::usleep(5000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const int running = ostra_tick(app);
     report_duty();
@@ -255,6 +268,6 @@ int main(int argc, char** argv) {
     if (!input_open && std::chrono::steady_clock::now() - ended > std::chrono::milliseconds(200)) break;
   }
   ostra_destroy(app);
-  if (device) ::close(in_fd);
+  duty.flush(std::chrono::milliseconds(500));
   return status;
 }

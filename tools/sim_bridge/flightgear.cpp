@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/console.hpp"
+#include "platform/paths.hpp"
 #include "platform/udp.hpp"
 #include "tools/sim_bridge/session.hpp"
 #include "tools/sim_bridge/wire.hpp"
@@ -155,6 +156,12 @@ Setup find_setup() {
   if (!ec) {
     const fs::path data = (exe.parent_path().parent_path() / "share" / "flightgear").lexically_normal();
     if (fs::exists(data / "Protocol" / (std::string(PROTOCOL) + ".xml"), ec)) s.data = data.string();
+  }
+  // An installed bridge: the package's data folder.
+  if (s.data.empty()) {
+    const fs::path found = plat::find_data_file(plat::program_folders("sim-bridge"),
+                                                fs::path("flightgear") / "Protocol" / (std::string(PROTOCOL) + ".xml"));
+    if (!found.empty()) s.data = found.parent_path().parent_path().string();
   }
   return s;
 }

@@ -8,6 +8,7 @@
 // given, and lets anyone who reaches it read and write any property, while a generic input
 // socket is bound to 127.0.0.1 and can set only the three properties the file names, each
 // held to its range by FlightGear itself.
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "hsi_support.hpp"
 #include "portrait/hsi/bezel.hpp"
+#include "portrait/hsi/menu.hpp"
 
 using namespace pelion;
 using namespace pelion::test;
@@ -72,9 +73,9 @@ TEST(Bezel, NeedleSourcesAndNavTexts) {
     plat::Image img = blank_screen();
     const plat::Font& f = fonts().font_crs_hdg;
     draw_left_needle_selected(img, SCREEN_RECT, f, left);
-    draw_leftnav_info(img, SCREEN_RECT, f, "112.8", left);
+    draw_leftnav_info(img, f, "112.8", left, leftnav_space(SCREEN_RECT, f, {}));
     draw_right_needle_selected(img, SCREEN_RECT, f, right);
-    draw_rightnav_info(img, SCREEN_RECT, f, "EGCN", right);
+    draw_rightnav_info(img, f, "EGCN", right, rightnav_space(SCREEN_RECT, f, hotkey_geometry({0, 640, 720, 640}).column));
     return img;
   };
   const plat::Image none = render(0, 0), both = render(3, 1);

@@ -28,3 +28,12 @@ TEST(HsiGolden, FullRoseAndArcView) {
   const State arc = state_with(std::string(BUSY_HSI) + "|arc_mode=1|fpm_value=-640|to_from_state=2");
   golden::expect_matches(render_without_map(arc, timers), "portrait_hsi_arc");
 }
+
+// The whole display with anti-aliased shapes: the horizon, pitch marks, bank scale, roll
+// pointer, flight director, needles, rose ticks and bezel edges smooth, texts as ever.
+TEST(HsiGolden, SmoothShapes) {
+  LoopTimers timers;
+  timers.left_knob_mode_timer = 6.0;
+  const State s = state_with(std::string(BUSY_HSI) + "|roll=-17|pitch=4|pitch_cmd=7|roll_cmd=-5|gs_norm=0.4");
+  golden::expect_matches(render_without_map(s, timers, true), "portrait_smooth");
+}

@@ -25,10 +25,12 @@ inline bool is_map_step(std::string_view name) {
   return name == "draw_nav_map" || name == "draw_fms_route" || name == "draw_range_labels";
 }
 
-// The running frame for a state, every composition step but the map's.
-inline plat::Image render_without_map(const State& s, LoopTimers timers = {}) {
+// The running frame for a state, every composition step but the map's; with smooth,
+// shapes anti-aliased.
+inline plat::Image render_without_map(const State& s, LoopTimers timers = {}, bool smooth = false) {
   static const Layout layout = make_layout();
   plat::Image canvas(WIDTH, HEIGHT);
+  canvas.set_antialias(smooth);
   canvas.fill(BG);
   const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
   Frame f{canvas, s, layout, hsi, fonts(), timers};

@@ -135,7 +135,8 @@ TEST(Needles, NavSourceBoxTextsAndBadge) {
   // The second station line shows only while a distance is known.
   auto line_pixels = [](double distance) {
     plat::Image img = blank_screen();
-    draw_nav_source_box(img, FULL_ROSE, fonts().font_crs_hdg, fonts().font_ias_unit, "BHX", 245, distance, 1);
+    draw_nav_source_box(img, FULL_ROSE, fonts().font_crs_hdg, fonts().font_ias_unit, "BHX", 245, distance, 1,
+                        {360, 960}, 236);
     return count_colour(img, {21, 730, 200, 34}, STATION_GREEN);
   };
   EXPECT_GT(line_pixels(18.3), 30);

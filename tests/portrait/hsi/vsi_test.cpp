@@ -24,7 +24,8 @@ plat::Image tape_for(double fpm) {
 TEST(VerticalSpeed, BoxTextUsesTheTrueMinusSign) {
   const std::pair<double, const char*> cases[] = {
       {0, "+0000"},         {-0.4, "\u22120000"}, {500, "+0500"},   {-500, "\u22120500"},
-      {1850.2, "+1850"},    {2.5, "+0002"},       {2500, "+2500"},  {-12345, "\u221212345"},
+      {1850.2, "+1850"},    {2.5, "+0002"},       {2500, "+2500"},  {9999, "+9999"},
+      {-9999.4, "\u22129999"}, {10000, "+9999"},    {-12345, "\u22129999"},   // held at the limit
   };
   for (auto [v, text] : cases) EXPECT_EQ(fpm_text(v), text) << v;
   EXPECT_EQ(fpm_box_rect(HSI), (Rect{609, 646, 90, 72}));

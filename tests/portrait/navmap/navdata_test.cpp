@@ -184,3 +184,56 @@ TEST(NavData, RegionKeepsAPointExactlyAtTheRadius) {
   // One degree of latitude is 60 nautical miles on this earth radius, near enough.
   EXPECT_NEAR(haversine_nm(50, 0, 51, 0), 3440.065 * M_PI / 180, 1e-9);
 }
+
+// A hostile file cannot make a row cost more than its bounds: a record far longer than any
+// real row (plain, or inside a quoted field with line breaks and commas) or with thousands
+// of fields is skipped as it streams past, whatever the block size, and the rows around it
+// still load.
+TEST(NavData, RecordsBeyondTheBoundsAreSkipped) {
+  TempDir dir;
+  const std::string head = "ident,type,latitude_deg,longitude_deg\nV1,VOR,50,1\n";
+  const std::string commas(3 * MAX_CSV_RECORD_BYTES, ',');
+  const std::string quoted = "\"" + std::string(MAX_CSV_RECORD_BYTES, 'x') + "\n,\"\"\n" +
+                             std::string(MAX_CSV_RECORD_BYTES, 'y') + "\",VOR,50,1\n";
+  std::string fields;
+  for (size_t i = 0; i <= MAX_CSV_FIELDS; ++i) fields += "1,";
+  write_file(dir / "navaids.csv", head + "V2,VOR,50,1\n" + commas + "\nV3,VOR,50,1\n" + quoted + "V4,VOR,50,1\n" +
+                                      fields + "\nV5,NDB,50,1\n");
+  for (size_t block : {size_t(1) << 20, size_t(4096), size_t(7)}) {
+    std::ifstream in(dir / "navaids.csv", std::ios::binary);
+    CsvStreamReader r(in, block);
+    std::vector<std::string> idents;
+    while (auto row = r.next()) {
+      EXPECT_LE(row->size(), MAX_CSV_FIELDS);
+      idents.push_back(row->front());
+    }
+    EXPECT_EQ(idents, (std::vector<std::string>{"ident", "V1", "V2", "V3", "V4", "V5"})) << block;
+    EXPECT_EQ(r.skipped(), 3u) << block;
+  }
+  CaptureStdout out;
+  EXPECT_EQ(load_waypoints(dir / "missing.csv", dir / "navaids.csv").size(), 5u);
+  const auto lines = out.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "[NavData] navaids.csv: 3 records longer than any real row were skipped.");
+}
+
+// However many rows a file holds, the loaded list stops at MAX_LOADED_WAYPOINTS, and an
+// ident longer than any real one makes a bad row.
+TEST(NavData, TheLoadedListIsBounded) {
+  TempDir dir;
+  std::string text = "ident,type,latitude_deg,longitude_deg\n" + std::string(MAX_IDENT_BYTES + 1, 'L') +
+                     ",small_airport,50,1\n";
+  text.reserve(MAX_LOADED_WAYPOINTS * 24);
+  for (size_t i = 0; i < MAX_LOADED_WAYPOINTS + 10; ++i) text += "A" + std::to_string(i) + ",small_airport,50,1\n";
+  write_file(dir / "airports.csv", text);
+  write_file(dir / "navaids.csv", "ident,type,latitude_deg,longitude_deg\nVA,VOR,50,1\n");
+  CaptureStdout out;
+  const Waypoints w = load_waypoints(dir / "airports.csv", dir / "navaids.csv");
+  ASSERT_EQ(w.size(), MAX_LOADED_WAYPOINTS);
+  EXPECT_EQ(w.front().name, "A0");
+  EXPECT_EQ(w.back().name, "A" + std::to_string(MAX_LOADED_WAYPOINTS - 1));
+  EXPECT_EQ(out.lines()[0], "[NavData] airports.csv holds more than " + std::to_string(MAX_LOADED_WAYPOINTS) +
+                                " waypoints in all; the rest are left out.");
+  const WorldNavData world = WorldNavData::load(dir / "airports.csv", dir / "navaids.csv");
+  EXPECT_EQ(world.size(), MAX_LOADED_WAYPOINTS);
+}

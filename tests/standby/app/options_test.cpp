@@ -36,6 +36,13 @@ TEST(Options, ValuesAndAliases) {
   EXPECT_EQ(d.opts.unit, "A");
 }
 
+TEST(Options, SmoothEitherWayOrLeftToTheUnitConfig) {
+  EXPECT_EQ(parse({}).opts.smooth, std::nullopt);
+  EXPECT_EQ(parse({"--smooth"}).opts.smooth, true);
+  EXPECT_EQ(parse({"--no-smooth"}).opts.smooth, false);
+  EXPECT_EQ(parse({"--smooth", "--no-smooth"}).opts.smooth, false);   // the last one given
+}
+
 TEST(Options, HelpAndWrongTypes) {
   EXPECT_EQ(parse({"--help"}).exit_code, 0);
   for (auto bad : {std::vector<const char*>{"--port", "abc"}, {"--border-trim", "wide"}, {"--border-trim", "nan"},

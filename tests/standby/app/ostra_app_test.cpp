@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/text.hpp"
 #include "platform/udp.hpp"
@@ -76,6 +79,25 @@ TEST_F(FacadeTest, BacklightPwmBeforeTheDisplayAndAtEveryKnobLevel) {
     ASSERT_TRUE(app->tick());
     EXPECT_EQ(app->backlight_pwm(), expected[level / 10 - 1]) << level;
   }
+}
+
+// The unit configuration's "smooth" key turns anti-aliasing on; a host's choice wins over
+// it, and a save keeps the file's own value.
+TEST_F(FacadeTest, SmoothFromTheUnitConfigUnlessTheHostChooses) {
+  const auto config = dir_ / ("VantrelOstra_" + UNIT_ID + ".json");
+  std::ofstream(config) << R"({"page": "PFD", "smooth": true})";
+  {
+    auto app = tick_app();
+    ASSERT_TRUE(app->init_display());
+    EXPECT_TRUE(app->model()->smooth);
+  }
+  auto app = tick_app();
+  app->set_smooth(false);
+  ASSERT_TRUE(app->init_display());
+  EXPECT_FALSE(app->model()->smooth);
+  ASSERT_TRUE(app->model()->_save_config());
+  std::ifstream in(config);
+  EXPECT_EQ(nlohmann::json::parse(in).value("smooth", false), true);
 }
 
 TEST_F(FacadeTest, TickDrawsOnlyWhenAFrameIsDueAndUpdatesReachTheNextFrame) {

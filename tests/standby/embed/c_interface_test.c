@@ -6,7 +6,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "vantrel_ostra.h"
 
@@ -163,10 +168,22 @@ static void threaded_mode(const char* dir) {
   ostra_destroy(app);
 }
 
+/* A fresh folder of our own for the configuration file. */
+static int make_temp_dir(char* dir, size_t n) {
+#ifdef _WIN32
+  const char* tmp = getenv("TEMP");
+  snprintf(dir, n, "%s\\ostra-c-test-XXXXXX", tmp ? tmp : ".");
+  return _mktemp_s(dir, strlen(dir) + 1) == 0 && _mkdir(dir) == 0;
+#else
+  snprintf(dir, n, "/tmp/ostra-c-test-XXXXXX");
+  return mkdtemp(dir) != NULL;
+#endif
+}
+
 int main(void) {
-  char dir[] = "/tmp/ostra-c-test-XXXXXX";
-  char path[64];
-  if (!mkdtemp(dir)) return 2;
+  char dir[512];
+  char path[600];
+  if (!make_temp_dir(dir, sizeof dir)) return 2;
   /* Knob changes go to an unused port, never to a bridge that may be running. */
   CHECK(ostra_set_feedback_port(9) == OSTRA_OK);
   CHECK(ostra_set_feedback_port(0) == OSTRA_E_ARGUMENT);
@@ -180,7 +197,11 @@ int main(void) {
 
   snprintf(path, sizeof path, "%s/VantrelOstra_A.json", dir);
   remove(path);
+#ifdef _WIN32
+  _rmdir(dir);
+#else
   rmdir(dir);
+#endif
   if (failures) printf("%d check(s) failed\n", failures);
   return failures ? 1 : 0;
 }

@@ -244,6 +244,9 @@ TEST_F(HsiPage, BusyPageGolden) {
   m().gpss = true;
   m().messages = {"TRAFFIC"};
   golden::expect_matches(frame(), "hsi_busy");
+  // The same page with anti-aliased shapes: rose, needles, bug and aircraft smooth.
+  m().smooth = true;
+  golden::expect_matches(frame(), "hsi_busy_smooth");
 }
 
 // A plain 4:3 panel at scale 1 and a wide one: the rose stays centred on the design width

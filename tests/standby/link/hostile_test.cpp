@@ -22,7 +22,7 @@ class Hostile : public testing::ModelTest {
   // One datagram as the listener and the frame loop handle it, then a frame.
   void feed(std::string_view bytes) {
     UDPSource src;
-    src.merge(_parse(decode_datagram(bytes)));
+    src.merge(parse_datagram(bytes));
     Value data = src.take();
     Value cmds = Value::array();
     if (auto it = data.find("_cmds"); it != data.end()) {
@@ -92,7 +92,7 @@ const HostileCase CASES[] = {
      [](const Ostra& m) {
        EXPECT_TRUE(m.power_on);
        EXPECT_FALSE(m._manual_off);
-       EXPECT_TRUE(m.connected);
+       EXPECT_FALSE(m.connected);   // not flight data: the waiting screen stays
        EXPECT_FALSE(m._page_overridden);
      }},
     {"filters are the instrument's own", R"({"_ias_smooth":1e308,"_ias_trend":-1e308,"_alt_trend":1e308})",
@@ -105,6 +105,28 @@ const HostileCase CASES[] = {
     {"nesting too deep: dropped whole", nested(MAX_JSON_DEPTH + 1), [](const Ostra& m) { EXPECT_EQ(m.ias, 0.0); }},
     {"a hundred thousand levels: dropped whole", nested(100000), [](const Ostra& m) { EXPECT_EQ(m.ias, 0.0); }},
     {"nesting within the bound is taken", nested(MAX_JSON_DEPTH - 1), [](const Ostra& m) { EXPECT_EQ(m.ias, 77.0); }},
+    {"a byte that is not UTF-8 drops the datagram whole", "SELHDG=1\xFF" "23;IAS=50",
+     [](const Ostra& m) {
+       EXPECT_FALSE(m.sel_hdg);
+       EXPECT_EQ(m.ias, 0.0);
+     }},
+    {"an overlong encoding drops it whole too", "NAVSRC=\xC0\xAF;ALT=7000",
+     [](const Ostra& m) { EXPECT_EQ(m.alt, 2500.0); }},
+    {"a huge airspeed is held to its range", "IAS=1e308", [](const Ostra& m) { EXPECT_EQ(m.ias, 2000.0); }},
+    {"and a huge negative one", "IAS=-1e308", [](const Ostra& m) { EXPECT_EQ(m.ias, -2000.0); }},
+    {"NaN in JSON marks the field invalid and keeps the rest", R"({"ias":NaN,"alt":4200,"hdg":-Infinity})",
+     [](const Ostra& m) {
+       EXPECT_TRUE(m.invalid("ias"));
+       EXPECT_TRUE(m.invalid("hdg"));
+       EXPECT_EQ(m.alt, 4200.0);
+     }},
+    {"a JSON number beyond a double is invalid, not the end of the datagram", R"({"alt":1e400,"vsi":300})",
+     [](const Ostra& m) {
+       EXPECT_TRUE(m.invalid("alt"));
+       EXPECT_EQ(m.vsi, 300.0);
+     }},
+    {"a datagram of no known field does not end the waiting screen", R"({"x":1,"ias":null})",
+     [](const Ostra& m) { EXPECT_FALSE(m.connected); }},
 };
 
 class HostileOutcome : public Hostile, public ::testing::WithParamInterface<HostileCase> {};

@@ -56,15 +56,20 @@ TEST(UdpSourceParse, DatagramsOfBothForms) {
       {"NAVSRC=none stays", "NAVSRC=none", obj({{"nav_src", "none"}}), {}},
       {"text keeps inner blanks and =", "LATACT= Hdg Mode ;PAGE=a=b",
        obj({{"lat_active", "Hdg Mode"}, {"page", "a=b"}}), {}},
-      {"unreadable numbers dropped one by one",
-       "SELALT=-;IAS=abc;ALT=5x;VSI=0x10;TAS=;TRK=1__0;OAT=1e;GS=.;HDG=90",
-       obj({{"hdg", 90.0}}), {}},
+      // A number that does not read passes on as its text, which the model marks invalid;
+      // "-", "None" and nothing are no value.
+      {"unreadable numbers pass as text, blanks dropped",
+       "SELALT=-;IAS=abc;ALT=5x;VSI=0x10;TAS=;TRK=1__0;OAT=1e;GS=.;DIST=None;HDG=90",
+       obj({{"ias", "abc"}, {"alt", "5x"}, {"vsi", "0x10"}, {"trk", "1__0"}, {"oat", "1e"}, {"gs", "."},
+            {"hdg", 90.0}}),
+       {}},
       {"number notations", "IAS=+5;ALT=1e3;VSI=-.5;HDG=5.;TRK=1_000;BARO=29.92E0",
        obj({{"ias", 5.0}, {"alt", 1000.0}, {"vsi", -0.5}, {"hdg", 5.0}, {"trk", 1000.0},
             {"baro", 29.92}}),
        {}},
-      {"non-finite numbers dropped", "IAS=inf;ALT=nan;VSI=-Infinity;TAS=1e999;OAT=1e-999;HDG=90",
-       obj({{"oat", 0.0}, {"hdg", 90.0}}), {}},
+      {"non-finite numbers pass as text", "IAS=inf;ALT=nan;VSI=-Infinity;TAS=1e999;OAT=1e-999;HDG=90",
+       obj({{"ias", "inf"}, {"alt", "nan"}, {"vsi", "-Infinity"}, {"tas", "1e999"}, {"oat", 0.0}, {"hdg", 90.0}}),
+       {}},
       {"commands in any case, value trimmed", "CMD=encoderright;btn = encoderpress;Key=EncoderLeft ",
        obj({}), {"encoderright", "encoderpress", "EncoderLeft"}},
       {"no = at all", "[1,2]", obj({}), {}},
@@ -84,7 +89,14 @@ TEST(UdpSourceParse, DatagramsOfBothForms) {
        {}},
       {"invalid json dropped whole", R"({"IAS": 1, "ALT")", obj({}), {}},
       {"brace text that is not json", "{IAS=5}", obj({}), {}},
-      {"json out-of-range number dropped whole", R"({"ias":1e999,"alt":5})", obj({}), {}},
+      // Numbers JSON cannot hold keep the datagram: each becomes its text.
+      {"json out-of-range number keeps the rest", R"({"ias":1e999,"alt":5})", obj({{"ias", "1e999"}, {"alt", 5}}), {}},
+      {"json NaN and infinities as encoders write them",
+       R"({"ias":NaN,"alt":-Infinity,"vsi":Infinity,"hdg":"NaN text stays","gs":12,"trk":-inf})",
+       obj({{"ias", "NaN"}, {"alt", "-Infinity"}, {"vsi", "Infinity"}, {"hdg", "NaN text stays"}, {"gs", 12},
+            {"trk", "-inf"}}),
+       {}},
+      {"a bare word that is no number is still invalid json", R"({"ias":fast,"alt":5})", obj({}), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,6 +130,25 @@ TEST(UdpSourceDecode, DropsInvalidUtf8AndStrips) {
       {"IAS=5\xe2\x82", "IAS=5"},                        // cut short at the end
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(decode_datagram(in), want);
+}
+
+// The listener drops a datagram with any byte that is not UTF-8 whole, and says where.
+TEST(UdpSourceDecode, ADatagramWithBadUtf8IsDroppedWhole) {
+  const std::vector<std::pair<std::string, std::optional<size_t>>> cases = {
+      {"SELHDG=123", std::nullopt},
+      {"NAVSRC=\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", std::nullopt},
+      {"SELHDG=1\xff" "23", 8},
+      {"A\xc0\xaf", 1},           // overlong
+      {"AB\xed\xa0\x80", 2},     // surrogate
+      {"\xf4\x90\x80\x80", 0},  // above U+10FFFF
+      {"IAS=5\xe2\x82", 5},       // cut short at the end
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(utf8_error_at(in), want) << in;
+  std::string error;
+  const Parsed p = parse_datagram("SELHDG=1\xff" "23;IAS=5", &error);
+  EXPECT_TRUE(p.fields.empty());
+  EXPECT_EQ(error, "datagram dropped: invalid UTF-8 at byte 8");
+  EXPECT_EQ(parse_datagram(" IAS=5\n", &error).fields, obj({{"ias", 5.0}}));
 }
 
 TEST(UdpSourceMerge, LaterFieldsWinAndCommandsAccumulate) {
@@ -182,7 +213,9 @@ TEST(UdpSourceLoopback, ReceivesDatagramsAndStops) {
     return seen.contains("pitch");
   }));
 
-  ASSERT_TRUE(tx.send_to("127.0.0.1", port, "\xff IAS=100;CMD=encoderright\n"));
+  // Not UTF-8: dropped whole, its command word with it.
+  ASSERT_TRUE(tx.send_to("127.0.0.1", port, "\xff IAS=100;CMD=encoderleft\n"));
+  ASSERT_TRUE(tx.send_to("127.0.0.1", port, " IAS=100;CMD=encoderright\n"));
   ASSERT_TRUE(tx.send_to("127.0.0.1", port, "IAS=101"));
   ASSERT_TRUE(tx.send_to("127.0.0.1", port, R"({"cmd":["encoderpress"],"att_valid":false})"));
   Value all = Value::object();

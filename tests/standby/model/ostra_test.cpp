@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "platform/console.hpp"
 #include "standby/layout/layout.hpp"
@@ -23,16 +24,99 @@ Value obj(std::initializer_list<std::pair<const char*, Value>> members) {
   return v;
 }
 
-TEST_F(ModelTest, FirstNonEmptyUpdateConnectsAndReportsThePage) {
-  m().update(0.033);
-  EXPECT_FALSE(m().connected);
-  m().update(0.033, obj({{"no_such_field", 1}}));
-  EXPECT_TRUE(m().connected);
-  EXPECT_EQ(sent_, (Sent{{"MODE", "HSI"}}));
-  // Only names it: the page changes with this update, but the report went out before.
-  sent_.clear();
-  m().update(0.033, obj({{"page", "PFD"}}));
+// Only flight data ends the waiting screen: names of no field, nulls, or settings alone
+// would show a level attitude and zeros as if a bridge had sent them.
+TEST_F(ModelTest, FirstFlightDataConnectsAndReportsThePage) {
+  const Value quiet[] = {Value::object(), obj({{"no_such_field", 1}}), obj({{"ias", nullptr}, {"alt", nullptr}}),
+                         obj({{"page", "PFD"}, {"backlight", 50}, {"power", true}, {"baro_units", "HPA"}}),
+                         obj({{"ias", "-"}}), obj({{"connected", true}})};
+  for (const Value& v : quiet) {
+    m().update(0.033, v);
+    EXPECT_FALSE(m().connected) << v.dump();
+  }
   EXPECT_TRUE(sent_.empty());
+  m().update(0.033, obj({{"no_such_field", 1}, {"hdg", 90}}));
+  EXPECT_TRUE(m().connected);
+  EXPECT_EQ(sent_, (Sent{{"MODE", "PFD"}}));
+  sent_.clear();
+  m().update(0.033, obj({{"page", "HSI"}}));
+  EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(ModelTest, AnUnusableValueIsFlightDataToo) {
+  m().update(0.033, obj({{"ias", "fast"}}));
+  EXPECT_TRUE(m().connected);
+  EXPECT_TRUE(m().invalid("ias"));
+}
+
+// A number field that receives NaN, an infinity, text or a list is marked invalid until a
+// usable value arrives; blanks change nothing; other fields of the update still apply.
+TEST_F(ModelTest, UnusableNumbersMarkTheirFieldInvalid) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* field;
+    Value value;
+    bool invalid_after;
+  };
+  const Case cases[] = {
+      {"ias", std::nan(""), true},   {"ias", 95, false},         {"ias", "fast", true},
+      {"ias", "-", true},            {"ias", " None ", true},    {"ias", 96.5, false},
+      {"ias", Value::array(), true}, {"ias", obj({}), true},     {"ias", true, false},
+      {"sel_alt", inf, true},        {"sel_alt", 3000, false},   {"pitch", -inf, true},
+      {"pitch", 2, false},           {"hdg", "nan", true},       {"gsi", "x", true},
+  };
+  for (const Case& c : cases) {
+    m().update(0, obj({{c.field, c.value}, {"oat", 21}}));
+    EXPECT_EQ(m().invalid(c.field), c.invalid_after) << c.field << " <- " << c.value.dump();
+    EXPECT_EQ(m().oat, 21.0);
+    m().oat = 0;
+  }
+  EXPECT_DOUBLE_EQ(m().ias, 1.0);      // true reads as 1; the unusable values left it alone
+  EXPECT_EQ(m().sel_alt, 3000.0);
+  EXPECT_TRUE(m().invalid("hdg"));
+  EXPECT_FALSE(m().invalid("alt"));    // never touched
+
+  m().update(0, obj({{"roll", std::nan("")}}));
+  EXPECT_FALSE(m().attitude_ok());
+  m().update(0, obj({{"roll", 5}}));
+  EXPECT_TRUE(m().attitude_ok());
+  m().update(0, obj({{"att_valid", false}}));
+  EXPECT_FALSE(m().attitude_ok());
+  m().update(0, obj({{"att_valid", true}, {"vsi", "x"}}));
+  EXPECT_TRUE(m().attitude_ok());
+  EXPECT_FALSE(m().air_ok("vsi"));
+  EXPECT_TRUE(m().air_ok("alt"));
+}
+
+// Every number is held to its field's range before a filter sees it, and a filter that
+// ever holds a value that is not finite starts afresh with the next valid sample.
+TEST_F(ModelTest, FiltersRecoverFromHugeAndUnusableSamples) {
+  const double dt = 1.0 / 30;
+  m().update(dt, obj({{"ias", 1e308}, {"alt", 1e308}}));
+  m().update(dt, obj({{"ias", -1e308}, {"alt", -1e308}}));
+  EXPECT_EQ(m().ias, -2000.0);
+  for (int i = 0; i < 20 * 30; ++i) m().update(dt, obj({{"ias", 100}, {"alt", 3000}}));
+  EXPECT_NEAR(*m()._ias_smooth, 100, 1e-6);
+  EXPECT_NEAR(m()._ias_trend, 0, 1e-3);
+  EXPECT_NEAR(m()._alt_trend, 0, 1e-3);
+
+  // A filter found holding something not finite (by any way in) restarts at once.
+  m()._ias_smooth = std::nan("");
+  m()._ias_trend = std::numeric_limits<double>::infinity();
+  m()._alt_trend = std::nan("");
+  m().update(dt, obj({{"ias", 110}, {"alt", 3100}}));
+  EXPECT_EQ(*m()._ias_smooth, 110.0);
+  EXPECT_EQ(m()._ias_trend, 0.0);
+  EXPECT_EQ(m()._alt_trend, 0.0);
+
+  // While the input is invalid the filter holds; the next valid sample restarts it, so
+  // the gap does not read as a jump.
+  for (int i = 0; i < 10; ++i) m().update(dt, obj({{"ias", "nan"}, {"alt", "nan"}}));
+  EXPECT_EQ(*m()._ias_smooth, 110.0);
+  m().update(dt, obj({{"ias", 60}, {"alt", 9000}}));
+  EXPECT_EQ(*m()._ias_smooth, 60.0);
+  EXPECT_EQ(m()._ias_trend, 0.0);
+  EXPECT_EQ(m()._alt_trend, 0.0);
 }
 
 TEST_F(ModelTest, AfcsDemoEndsWithAnyAfcsKeyEvenNull) {
@@ -93,6 +177,9 @@ TEST_F(ModelTest, BootTimerWhenBootIsNotSkipped) {
   EXPECT_TRUE(m().booting);
   m().update(5.0);
   EXPECT_TRUE(m().booting);
+  m().update(std::nan(""));   // not a time: would hold the boot for good
+  m().update(-1.0);
+  EXPECT_NEAR(m().boot_t, 5.0, 1e-9);
   m().update(3.4);
   EXPECT_TRUE(m().booting);
   m().update(0.1);

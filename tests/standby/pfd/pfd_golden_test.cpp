@@ -38,6 +38,15 @@ TEST_F(PfdGolden, BusyPageOnTheWidenedPanel) {
   golden::expect_matches(frame(), "pfd_busy_480x320");
 }
 
+// Anti-aliased shapes on a large panel, where plain edges show their stairs most.
+TEST_F(PfdGolden, BusyPageSmoothAt800x600) {
+  set_panel_size(800, 600);
+  m().rebuild_fonts();
+  busy();
+  m().smooth = true;
+  golden::expect_matches(frame(), "pfd_busy_smooth_800x600");
+}
+
 TEST_F(PfdGolden, CrossPointersAndNegativeAltitudeOnAPlainPanel) {
   set_panel_size(320, 240);
   m().rebuild_fonts();
@@ -53,6 +62,32 @@ TEST_F(PfdGolden, AligningWithTapesOver) {
   m().booting = true;
   m().boot_t = 4.0;
   golden::expect_matches(frame(), "pfd_aligning_480x320");
+}
+
+// Every failure presentation at once, over the busy page: attitude fail, amber dashes in
+// the airspeed, altitude, selected altitude, barometric, heading and ground speed
+// readouts; no trend vectors, VS pointer or bar, director, deviation or ball.
+TEST_F(PfdGolden, UnusableValuesShowTheirFailures) {
+  busy();
+  m().update(0, Value::parse(R"({"pitch": "nan", "ias": "x", "alt": "inf", "vsi": [], "hdg": "-", "sel_alt": "?",
+    "baro": "bad", "gs": "x", "fd_pitch": "x", "gsi": "x", "cdi": "x", "slip": "x", "turn_rate": "x",
+    "hdg": "nan"})"));
+  golden::expect_matches(frame(), "pfd_invalid_480x320");
+}
+
+TEST_F(PfdGolden, UnusableHeadingOnTheHsi) {
+  busy();
+  m().update(0, Value::parse(R"({"page": "HSI", "hdg": "nan", "gs": "x", "dist": "x", "brg1": "VOR1",
+    "brg1_deg": 40})"));
+  golden::expect_matches(frame(), "hsi_invalid_480x320");
+}
+
+// Past their limits the readouts hold there, in amber.
+TEST_F(PfdGolden, ReadoutsHeldAtTheirLimits) {
+  busy();
+  m().update(0, Value::parse(R"({"ias": 1250, "alt": 120000, "vsi": 9000})"));
+  m()._ias_smooth = m().ias;
+  golden::expect_matches(frame(), "pfd_limits_480x320");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "standby/pfd/altitude_tape.hpp"
 #include "standby/pfd/attitude.hpp"
 #include "standby/pfd/heading_tape.hpp"
+#include "standby/pfd/vsi.hpp"
 #include "support/golden.hpp"
 #include "support/model_fixture.hpp"
 
@@ -42,7 +43,7 @@ class PfdRender : public testing::ModelTest, public ::testing::WithParamInterfac
     set_panel_size(GetParam().first, GetParam().second);
     ModelTest::SetUp();  // the model builds its fonts at this size
     canvas = plat::Image(OSTRA_W, OSTRA_H);
-    m().update(0, Value::parse(R"({"page": "PFD"})"));
+    m().update(0, Value::parse(R"({"page": "PFD", "pitch": 0})"));   // flight data ends the wait
   }
   void TearDown() override {
     ModelTest::TearDown();
@@ -397,6 +398,44 @@ INSTANTIATE_TEST_SUITE_P(Panels, PfdRender, ::testing::Values(std::pair{480, 320
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+}  // namespace
+}  // namespace ostra
+
+namespace ostra {
+namespace {
+
+// The vertical speed bar and pointer show over the selected altitude and barometric boxes
+// across the scale's whole range, at every panel size: a steep climb reaches the rows of
+// the one, a steep descent those of the other.
+class VsiOnTop : public testing::ModelTest {};
+
+TEST_F(VsiOnTop, BarAndPointerOverTheBoxesAtEverySize) {
+  for (const auto& [w, h] : {std::pair{320, 240}, {480, 320}, {800, 600}, {1920, 1080}}) {
+    set_panel_size(w, h);
+    m().rebuild_fonts();
+    for (const double fpm : {1150.0, 1600.0, 2500.0, -1400.0, -2500.0}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(fpm));
+      m().update(0, Value::parse(R"({"page": "PFD", "alt": 5500, "sel_alt": 6500, "vsi": )" + std::to_string(fpm) + "}"));
+      plat::Image canvas(OSTRA_W, OSTRA_H);
+      m().draw(canvas);
+      const plat::Rect r = pfd::vsi_rect();
+      const double y = pfd::vsi_row(fpm, r.centery());
+      // The pointer's white body a third of the way in from its base.
+      EXPECT_EQ(canvas.pixel(at(r.x + SF(pfd::VSI_ARROW_X) + SF(pfd::VSI_ARROW_W) / 3), at(y)), WHITE);
+      // The bar's magenta in the rows of the box it reaches, beside the pointer.
+      const plat::Rect box = fpm > 0 ? pfd::sel_alt_box(canvas.width()) : pfd::baro_box(canvas.width());
+      int magenta = 0;
+      for (int yy = box.y; yy < box.bottom(); ++yy)
+        for (int xx = r.x; xx < r.right(); ++xx) magenta += canvas.pixel(xx, yy) == MAGENTA;
+      const bool reaches = fpm > 0 ? y < box.bottom() - SF(pfd::VSI_ARROW_H) - 2 : y > box.y + SF(pfd::VSI_ARROW_H) + 2;
+      if (reaches) {
+        EXPECT_GT(magenta, 0);
+      }
+    }
+  }
+  set_panel_size(480, 320);
+}
 
 }  // namespace
 }  // namespace ostra

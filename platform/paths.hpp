@@ -1,0 +1,69 @@
+#pragma once
+// Where a program keeps its files. A portable folder (the executable's folder, writable)
+// keeps everything beside the executable; an installed program (read-only folder, such as
+// /usr/bin) keeps the user's files in the XDG base directories and reads the data the
+// package ships from <prefix>/share/<package>/.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// Folder that holds the running executable (where run-time files sit beside it).
+std::filesystem::path executable_dir();
+
+// Name of the package the programs are installed by: the folder under share/ that holds
+// what it ships.
+std::string_view package_name();
+
+// What the folder choice depends on, gathered once from the process's surroundings; tests
+// fill it in by hand.
+struct FolderInputs {
+  std::filesystem::path exe_dir;
+  bool exe_dir_writable = true;
+  // Environment values as read; unset and empty are the same ("use the default").
+  std::optional<std::string> xdg_config_home, xdg_data_home, home;
+  std::string program;   // folder name under the XDG bases, e.g. "VantrelOstra"
+  std::string package;   // folder name under share/
+  // The package's shared data as installed system-wide (e.g. /usr/share/<package>).
+  std::filesystem::path system_share;
+};
+
+struct Folders {
+  bool portable = true;
+  std::filesystem::path config;    // the program's own settings, read and written
+  std::filesystem::path navdata;   // nav data files, read and fetched into
+  // Where shipped read-only data (fonts, protocol files) is looked for, in order.
+  std::vector<std::filesystem::path> data;
+  // Set when the settings cannot be kept anywhere sensible (no home folder found).
+  std::string warning;
+};
+
+// The folder choice, with no access to the machine.
+Folders choose_folders(const FolderInputs& in);
+
+// The inputs for this process: its executable's folder, whether that folder can be
+// written, and the environment (on Windows %APPDATA%, %LOCALAPPDATA% and %USERPROFILE%
+// stand for the XDG bases and the home folder).
+FolderInputs folder_inputs(std::string_view program);
+
+// The folders of this process for `program`. Worked out on each call (a few system
+// calls): the environment of a process does not change under it.
+Folders program_folders(std::string_view program);
+
+// One line naming the folders, printed once at start.
+std::string describe_folders(std::string_view program, const Folders& f, bool navdata = false);
+
+// The rule, for --help; `navdata` for a program that keeps nav data.
+std::string folder_rule_help(std::string_view program, bool navdata = false);
+
+// Each relative candidate in each data folder in turn (the candidates' order is the
+// preference), absolute ones as they are: a candidate list for open_font and the like.
+std::vector<std::string> data_candidates(const Folders& f, const std::vector<std::string>& candidates);
+
+// The first of `f.data` that holds `relative`, or empty.
+std::filesystem::path find_data_file(const Folders& f, const std::filesystem::path& relative);
+
+}  // namespace plat
