@@ -32,8 +32,6 @@ void read_quoted(std::string_view t, size_t& p, std::string& out) {
   }
 }
 
-bool at_line_end(std::string_view t, size_t p) { return p >= t.size() || t[p] == '\n' || t[p] == '\r'; }
-
 void skip_line_end(std::string_view t, size_t& p) {
   if (p < t.size() && t[p] == '\r') ++p;
   if (p < t.size() && t[p] == '\n') ++p;
