@@ -120,10 +120,12 @@ bool Session::sleep_until(double t) {
 
 void Session::send(double t, const std::string& dest, const std::string& payload) {
   const auto& to = dest == "standby" ? standby_to_ : portrait_to_;
+  // The address is named only where the user gave one (--to-standby, --to-portrait).
+  const bool named = !(dest == "standby" ? o_.standby_to : o_.portrait_to).empty();
   for (const plat::Endpoint& e : to) {
     if (!out_.send_to(e, payload)) {
-      send_lines_.post("[sim-bridge] send of " + std::to_string(payload.size()) + " bytes to " + dest + " at " +
-                       e.text() + " failed: " + out_.error());
+      send_lines_.post("[sim-bridge] send of " + std::to_string(payload.size()) + " bytes to " + dest +
+                       (named ? " at " + e.text() : "") + " failed: " + out_.error());
     }
   }
   if (recorder_ && recorder_->ok() && !recorder_->write({t, dest, payload})) recording_failed();
