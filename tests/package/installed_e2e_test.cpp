@@ -55,9 +55,9 @@ const std::string kStandbyState = "PWR=1;PITCH=0;ROLL=0;IAS=95;ALT=3200;VSI=0;HD
 const std::string kPortraitState = "power_mode=1|pitch=0|roll=0|to_from_state=1|cdi_norm=1.5|gs_norm=99";
 
 // One program on an X server of its own, fed one state over and over.
-class Run {
+class Launched {
  public:
-  Run(std::vector<std::string> argv, std::vector<std::string> env, int w, int h, const fs::path& dir,
+  Launched(std::vector<std::string> argv, std::vector<std::string> env, int w, int h, const fs::path& dir,
       const std::string& name)
       : dir_(dir), name_(name) {
     xvfb_ = e2e::start_xvfb(display_, w, h, 200 + (getpid() + int(name.size()) * 7) % 60);
@@ -68,7 +68,7 @@ class Run {
     argv.insert(argv.end(), {"--port", std::to_string(port_)});
     prog_ = std::make_unique<e2e::Child>(argv, env, dir_ / (name_ + ".log"));
   }
-  ~Run() {
+  ~Launched() {
     prog_.reset();
     xvfb_.reset();
   }
@@ -97,7 +97,8 @@ class Run {
         if (extra == 0s) break;
       }
     }
-    return seen ? img : plat::Image();
+    if (!seen) return plat::Image();
+    return img;
   }
 
  private:
@@ -152,7 +153,7 @@ TEST_F(Packaged, InstalledProgramsKeepTheirFilesInTheUserFolders) {
   const fs::path home = dir_ / "home";
 
   {
-    Run standby({(bin / "VantrelOstra").string(), "--windowed", "--noboot", "--feedback-port",
+    Launched standby({(bin / "VantrelOstra").string(), "--windowed", "--noboot", "--feedback-port",
                  std::to_string(free_udp_port())},
                 user_env(), 480, 320, dir_, "standby");
     ASSERT_TRUE(standby.started());
@@ -167,7 +168,7 @@ TEST_F(Packaged, InstalledProgramsKeepTheirFilesInTheUserFolders) {
     EXPECT_TRUE(fs::exists(home / ".config/VantrelOstra/VantrelOstra_A.json")) << log;
   }
   {
-    Run portrait({(bin / "PelionPFD").string(), "--windowed"}, user_env(), 720, 1280, dir_, "portrait");
+    Launched portrait({(bin / "PelionPFD").string(), "--windowed"}, user_env(), 720, 1280, dir_, "portrait");
     ASSERT_TRUE(portrait.started());
     // The boot takes 16 s from the first datagram.
     const plat::Image img = portrait.feed_until(kPortraitState, 250, 200, kPortraitSky, 60s, 15s);
@@ -205,16 +206,16 @@ class Arm64UnderQemu : public Packaged {
     arm.insert(arm.end(), args.begin(), args.end());
     plat::Image a, b;
     {
-      Run r(native, user_env(), w, h, dir_, program + "-amd64");
+      Launched r(native, user_env(), w, h, dir_, program + "-amd64");
       if (r.started()) a = r.feed_until(state, x, y, colour, settle + 40s, settle, 3s);
     }
     {
       // Emulated, the program starts and draws several times slower.
-      Run r(arm, user_env(), w, h, dir_, program + "-arm64");
+      Launched r(arm, user_env(), w, h, dir_, program + "-arm64");
       if (r.started()) b = r.feed_until(state, x, y, colour, settle * 2 + 120s, settle, 5s);
       if (b.empty()) ADD_FAILURE() << r.log();
     }
-    return {a, b};
+    return {std::move(a), std::move(b)};
   }
 
   fs::path arm_, qemu_, native_;
