@@ -133,12 +133,13 @@ int run_app(const Options& opts) {
   apply_start_settings(opts);
   const std::filesystem::path config_dir =
       opts.config_dir ? std::filesystem::path(*opts.config_dir) : Ostra::unit_config_dir();
-  plat::console_line("[Ostra] folders: " +
-                     (opts.config_dir ? std::string("VantrelOstra: settings in ") + config_dir.string() + " (--config-dir)"
-                                      : plat::describe_folders(Ostra::PROGRAM, plat::program_folders(Ostra::PROGRAM))));
   NetSettings net;
   if (const auto status = apply_net_settings(opts, config_dir, &net)) return *status;
   if (prepare_panel_start(opts.list_monitors)) return 0;
+  // After the listing, whose output is the table alone.
+  plat::console_line("[Ostra] folders: " +
+                     (opts.config_dir ? std::string("VantrelOstra: settings in ") + config_dir.string() + " (--config-dir)"
+                                      : plat::describe_folders(Ostra::PROGRAM, plat::program_folders(Ostra::PROGRAM))));
   apply_panel_settings(opts);
   const PanelLookup panel = find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), config_dir});
   if (!plat::init_video()) {
