@@ -13,7 +13,13 @@ namespace plat {
 
 bool init_video() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // A display server that is still coming up (a panel computer at boot, a fresh Xvfb)
+  // refuses the first connection now and then; a few tries over a second ride that out.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    SDL_Delay(200);
+  }
+  return false;
 }
 
 std::optional<std::pair<int, int>> window_pos_hint() {
