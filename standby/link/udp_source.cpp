@@ -328,7 +328,8 @@ Parsed parse_datagram(std::string_view bytes, std::string* error) {
     if (error) *error = "datagram dropped: invalid UTF-8 at byte " + std::to_string(*bad);
     return {};
   }
-  return _parse(decode_datagram(bytes));
+  // Checked whole above, so only the blanks at both ends are left to strip.
+  return _parse(trim(bytes));
 }
 
 Parsed _parse(std::string_view text) {

@@ -77,17 +77,6 @@ void apply_net_options(const NetText& n, Options& o) {
   if (const auto why = plat::listen_refusal({o.listen, o.allow})) throw CLI::ValidationError(*why);
 }
 
-// A range check passes NaN (every comparison with it is false): refused first.
-const CLI::Validator FINITE(
-    [](std::string& text) -> std::string {
-      double v = 0.0;
-      const char* b = text.data();
-      const auto res = std::from_chars(b, b + text.size(), v);
-      if (res.ec == std::errc() && res.ptr == b + text.size() && !std::isfinite(v)) return "'" + text + "' is not a finite number";
-      return {};
-    },
-    "", "FINITE");
-
 std::optional<double> plain_number(std::string_view text) {
   double v = 0.0;
   const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -106,22 +95,6 @@ std::optional<LatLon> parse_start(const std::string& text) {
   return LatLon{*lat, *lon};
 }
 
-bool strict_ipv4(const std::string& text) {
-  std::string_view rest = text;
-  for (int part = 0; part < 4; ++part) {
-    const auto dot = rest.find('.');
-    const auto field = rest.substr(0, dot);
-    if ((part < 3) == (dot == std::string_view::npos)) return false;
-    if (field.empty() || field.size() > 3 || field.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    if (field.size() > 1 && field[0] == '0') return false;
-    int v = 0;
-    std::from_chars(field.data(), field.data() + field.size(), v);
-    if (v > 255) return false;
-    rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
-  }
-  return true;
-}
-
 ParseResult parse_options(int argc, const char* const* argv) {
   ParseResult r;
   Options& o = r.opts;
@@ -136,17 +109,17 @@ ParseResult parse_options(int argc, const char* const* argv) {
   add_port(app, "--portrait-port", o.portrait_port, "UDP port PelionPFD listens on", 1);
   auto* rate = app.add_option("--rate", o.rate, "datagrams per second to each instrument (default 30)")
                    ->type_name("HZ")
-                   ->check(FINITE)
+                   ->check(plat::finite_number())
                    ->check(CLI::Range(0.1, 1000.0));
   app.add_option("--duration", o.duration, "stop after this many seconds; 0 runs for ever (default 0)")
       ->type_name("S")
-      ->check(FINITE)
+      ->check(plat::finite_number())
       ->check(CLI::NonNegativeNumber);
   auto* speed = app.add_option("--speed", o.speed,
                                "fly the flight this many times faster than the clock; the instruments' "
                                "power-up always takes its real time (default 1)")
                     ->type_name("X")
-                    ->check(FINITE)
+                    ->check(plat::finite_number())
                     ->check(CLI::Range(0.1, 100.0));
   std::string start_text;
   auto* start = app.add_option("--start", start_text,
@@ -174,7 +147,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
       ->type_name("IP")
       ->check(CLI::Validator(
           [](std::string& t) -> std::string {
-            return strict_ipv4(t) ? "" : "'" + t + "' is not an IPv4 address of four decimal numbers (no leading zeros)";
+            return plat::parse_ipv4(t) ? "" : "'" + t + "' is not an IPv4 address of four decimal numbers (no leading zeros)";
           },
           "", "IPV4"));
   add_port(app, "--xplane-port", o.xplane_port, "X-Plane's UDP port", 1);

@@ -55,9 +55,6 @@ struct ParseResult {
 
 // "LAT,LON" in decimal degrees, latitude within the demo's limits; nothing otherwise.
 std::optional<LatLon> parse_start(const std::string& text);
-// A dotted quad of plain decimal numbers 0 to 255 ("127.0.0.1"); leading zeros and other
-// bases are refused, since the system would read "010" as octal.
-bool strict_ipv4(const std::string& text);
 
 // Help goes to standard output; a bad argument gets one clear line on standard error.
 ParseResult parse_options(int argc, const char* const* argv);
