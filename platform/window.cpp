@@ -5,20 +5,45 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/console.hpp"
 
 namespace plat {
 
+namespace {
+
+bool stand_in_driver(const char* name) {
+  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
 bool init_video() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool chosen = asked && *asked;
+#if defined(__linux__)
+  // On an X11 desktop SDL first probes for a Wayland compositor; after that probe its X11
+  // connection fails now and then, and SDL ends up on its off-screen driver: a running
+  // instrument with no window. With a DISPLAY and no Wayland, X11 is asked for directly.
+  if (!chosen && SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   // A display server that is still coming up (a panel computer at boot, a fresh Xvfb)
   // refuses the first connection now and then; a few tries over a second ride that out.
+  std::string stand_in;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      const char* driver = SDL_GetCurrentVideoDriver();
+      // SDL's off-screen and dummy drivers draw nowhere: only a caller who named one gets it.
+      if (chosen || !stand_in_driver(driver)) return true;
+      stand_in = driver;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     SDL_Delay(200);
   }
+  if (!stand_in.empty()) SDL_SetError("no display to open a window on (SDL found only its %s driver)", stand_in.c_str());
   return false;
 }
 

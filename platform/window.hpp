@@ -13,7 +13,9 @@
 
 namespace plat {
 
-// Initialises SDL's video subsystem once (idempotent). False with SDL_GetError() on failure.
+// Initialises SDL's video subsystem once (idempotent). False with SDL_GetError() on failure,
+// also when SDL could only fall back to a driver that shows nothing (off-screen, dummy) which
+// SDL_VIDEODRIVER did not ask for.
 bool init_video();
 
 enum class WindowKind { Normal, Borderless, Resizable, Fullscreen };

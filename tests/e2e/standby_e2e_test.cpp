@@ -81,19 +81,19 @@ TEST(StandbyProgram, TalksToTheBridgeOverLoopback) {
     bridge.send("CMD=encoderleft");
     first = bridge.next(200ms);
   }
-  EXPECT_EQ(first, "MODE=WAITING;UNIT=A") << app.output();
+  EXPECT_EQ(first, "MODE=WAITING") << app.output();
 
   bridge.send("ALT=5000;IAS=90");
-  EXPECT_EQ(bridge.next(), "MODE=HSI;UNIT=A");
+  EXPECT_EQ(bridge.next(), "MODE=HSI");
 
   // Menu, two turns to Altitude, press to edit, two turns up.
   bridge.send("CMD=encoderpress");
-  EXPECT_EQ(bridge.next(), "MODE=MENU;UNIT=A");
+  EXPECT_EQ(bridge.next(), "MODE=MENU");
   bridge.send("CMD=encoderright;CMD=encoderright");
   bridge.send("{\"cmd\": [\"encoderpress\", \"encoderright\"]}");
-  EXPECT_EQ(bridge.next(), "SELALT=5100;UNIT=A");
+  EXPECT_EQ(bridge.next(), "SELALT=5100");
   bridge.send("KEY=EncoderRight");
-  EXPECT_EQ(bridge.next(), "SELALT=5200;UNIT=A");
+  EXPECT_EQ(bridge.next(), "SELALT=5200");
 
   app.stop();
   EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
@@ -131,7 +131,32 @@ TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
   EXPECT_TRUE(second.running());  // it goes on without data
 
   bridge.send("ALT=5000;IAS=90");
-  EXPECT_EQ(bridge.next(), "MODE=HSI;UNIT=A");
+  EXPECT_EQ(bridge.next(), "MODE=HSI");
+}
+
+// With no display to open a window on, neither program runs blind on SDL's off-screen
+// driver: each says why and ends with a failure status.
+TEST(Programs, WithoutADisplaySayWhyAndExit) {
+  e2e::TempDir config;
+  const struct {
+    std::string program;
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {kProgram, {"--windowed", "--config-dir", config.str()}, "[Ostra] display init failed: "},
+      {std::string(TEST_BIN_DIR) + "/PelionPFD", {"--windowed"}, "SDL init failed: "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "-u", "WAYLAND_DISPLAY",
+                                     "DISPLAY=:" + std::to_string(900 + ::getpid() % 90), c.program,
+                                     "--port", std::to_string(free_port())};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    e2e::Child app(argv);
+    const auto status = app.wait_exit(60s);
+    ASSERT_TRUE(status) << c.program << " still runs:\n" << app.output();
+    EXPECT_NE(*status, 0) << app.output();
+    EXPECT_NE(app.output().find(c.says), std::string::npos) << app.output();
+  }
 }
 
 TEST(StandbyProgram, ShotSavesTheWaitingScreen) {
@@ -218,9 +243,9 @@ TEST(StandbyProgram, FollowsValidDataThroughFloodsWithItsConsoleUnread) {
   bridge.send(e2e::straddling_datagram(';', "SELALT=12345"));
   bridge.send("CMD=encoderright");
   std::string step;
-  while ((step = bridge.next()) == "SELALT=3100;UNIT=A") {
+  while ((step = bridge.next()) == "SELALT=3100") {
   }
-  EXPECT_EQ(step, "SELALT=3200;UNIT=A");
+  EXPECT_EQ(step, "SELALT=3200");
 
   // Each flood, then a datagram resent until it shows. The floods only turn the knob
   // right, so each probe's answer lies below anything a flood could report.
