@@ -59,8 +59,8 @@ std::optional<int> apply_net_settings(const Options& o, const std::filesystem::p
     std::cerr << "VantrelOstra: error: " << path.filename().string() << ": " << file.error << std::endl;
     return 2;
   }
-  const auto net = resolve_net(overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to}),
-                               o.feedback_port);
+  const NetChoice choice = overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to});
+  const auto net = resolve_net(choice, o.feedback_port);
   if (!net) {
     std::cerr << "VantrelOstra: error: " << net.error << std::endl;
     return 2;
@@ -69,6 +69,7 @@ std::optional<int> apply_net_settings(const Options& o, const std::filesystem::p
   FEEDBACK_TO = net->feedback_to;
   REPORT_TO = net->report_to;
   SEND_FROM = net->send_from();
+  TAG_UNIT = o.unit_named || choice.listen || choice.feedback_to || choice.report_to;
   return std::nullopt;
 }
 

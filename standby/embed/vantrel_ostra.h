@@ -61,7 +61,8 @@ int ostra_set_feedback_port(int port);
 int ostra_set_allow(ostra_app* app, const char* senders);
 /* Process-wide, before a display is opened: where feedback and monitor reports go, as
  * "HOST:PORT" (an IPv4 address or a name, looked up once here; without ":PORT" the
- * feedback port or 49006). NULL restores the default. */
+ * feedback port or 49006). NULL restores the default. Once any of these three was set,
+ * feedback and report lines end in the unit field (";UNIT=A"). */
 int ostra_set_feedback_to(const char* host_port);
 int ostra_set_report_to(const char* host_port);
 
