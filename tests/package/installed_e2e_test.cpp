@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -233,7 +234,9 @@ TEST_F(Arm64UnderQemu, StandbyDrawsTheSameFrameAsAmd64) {
                                480, 320, kStandbyState, 140, 110, kStandbySky, 0s);
   ASSERT_FALSE(amd.empty());
   ASSERT_FALSE(arm.empty());
-  EXPECT_LT(mismatch_share(amd, arm), 0.01) << "frames kept in " << dir_;
+  const double share = mismatch_share(amd, arm);
+  std::printf("arm64 frame differs from amd64 in %.3f%% of its pixels\n", share * 100);
+  EXPECT_LT(share, 0.01) << "frames kept in " << dir_;
 }
 
 TEST_F(Arm64UnderQemu, PortraitDrawsTheSameFrameAsAmd64) {
@@ -241,7 +244,9 @@ TEST_F(Arm64UnderQemu, PortraitDrawsTheSameFrameAsAmd64) {
   const auto [amd, arm] = both("PelionPFD", {"--windowed"}, 720, 1280, kPortraitState, 250, 200, kPortraitSky, 15s);
   ASSERT_FALSE(amd.empty());
   ASSERT_FALSE(arm.empty());
-  EXPECT_LT(mismatch_share(amd, arm), 0.01) << "frames kept in " << dir_;
+  const double share = mismatch_share(amd, arm);
+  std::printf("arm64 frame differs from amd64 in %.3f%% of its pixels\n", share * 100);
+  EXPECT_LT(share, 0.01) << "frames kept in " << dir_;
 }
 
 }  // namespace
