@@ -228,6 +228,12 @@ void OstraApp::serve_monitors() {
 // --- Tick mode --------------------------------------------------------------------------------
 
 bool OstraApp::open_tick_window() {
+  // The display before the monitor listing, whose own X connection would otherwise be a
+  // fresh server's only client (see run_app).
+  if (!plat::init_video()) {
+    plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
+    return false;
+  }
   const auto panel = find_panel_monitor(MONITOR_ID);
   if (panel && !windowed_) {
     hint_position(*panel);
@@ -237,10 +243,6 @@ bool OstraApp::open_tick_window() {
     send_report(monitor_report(*panel));
   } else {
     plat::console_line("[Ostra] Running windowed " + std::to_string(PANEL_W) + "x" + std::to_string(PANEL_H));
-  }
-  if (!plat::init_video()) {
-    plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
-    return false;
   }
   plat::init_text();
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -325,14 +327,15 @@ bool OstraApp::join(double timeout) {
 void OstraApp::background_loop() {
   // Nothing may escape the thread: a failure ends the loop as a closed window would.
   try {
-    if (!windowed_) {
-      if (const auto panel = find_panel_monitor(MONITOR_ID)) {
-        hint_position(*panel);
-        set_panel_size(panel->w, panel->h);
-      }
-    }
     const bool had_video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    // The display before the monitor listing (see run_app).
     if (plat::init_video() && plat::init_text()) {
+      if (!windowed_) {
+        if (const auto panel = find_panel_monitor(MONITOR_ID)) {
+          hint_position(*panel);
+          set_panel_size(panel->w, panel->h);
+        }
+      }
       Window w;
       w.kind = windowed_ ? plat::WindowKind::Normal : plat::WindowKind::Borderless;
       w.keys = Keys::None;
