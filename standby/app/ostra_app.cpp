@@ -210,12 +210,17 @@ void OstraApp::frame(double dt) {
 void OstraApp::serve_monitors() {
   if (win_.keys == Keys::Immediate) {
     // The standalone program also runs the picker, with the listener's words as the knob.
+    // Only the knob is the picker's: the fields of the same datagrams go on into the model,
+    // as values a bridge sends once (a bearing source, messages) would be lost for good.
     PanelWindow pw{*window_, win_.kind, *canvas_};
     UDPSource* udp = udp_.get();
-    serve_monitor_requests(*model_, pw, [udp] {
+    Ostra* model = model_.get();
+    serve_monitor_requests(*model_, pw, [udp, model] {
       if (!udp) return std::vector<std::string>{};
       Value data = udp->take();
-      return take_words(data);
+      std::vector<std::string> words = take_words(data);
+      if (data.is_object() && !data.empty()) model->update(0.0, data);
+      return words;
     });
     return;
   }
