@@ -20,9 +20,10 @@ namespace ostra {
 
 namespace {
 
-// A host that queues words while no frame loop runs must not grow without bound; a panel
-// sends a handful per second.
+// A host that queues words while no frame loop runs must not grow without bound, in words
+// or in bytes; a panel sends a handful of short words per second.
 constexpr size_t COMMAND_QUEUE_LIMIT = 1024;
+constexpr size_t COMMAND_QUEUE_BYTES = 64 * 1024;
 
 void hint_position(const MonitorRecord& m) {
   const std::string pos = std::to_string(m.x) + "," + std::to_string(m.y);
@@ -188,6 +189,7 @@ void OstraApp::frame(double dt) {
     }
     fields.swap(pending_);
     queued.swap(commands_);
+    command_bytes_ = 0;
   }
   // Datagram words are executed as the standalone program does, and like there they are
   // no data: a datagram of words alone leaves the waiting screen up.
@@ -292,8 +294,9 @@ bool OstraApp::update(const Value& fields) {
 
 bool OstraApp::command(std::string_view cmd) {
   std::lock_guard<std::mutex> g(lock_);
-  if (commands_.size() >= COMMAND_QUEUE_LIMIT) return false;
+  if (commands_.size() >= COMMAND_QUEUE_LIMIT || cmd.size() > COMMAND_QUEUE_BYTES - command_bytes_) return false;
   commands_.emplace_back(cmd);
+  command_bytes_ += cmd.size();
   return true;
 }
 
