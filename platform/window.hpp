@@ -14,8 +14,8 @@
 namespace plat {
 
 // Initialises SDL's video subsystem once (idempotent). False with SDL_GetError() on failure,
-// also when SDL could only fall back to a driver that shows nothing (off-screen, dummy) which
-// SDL_VIDEODRIVER did not ask for.
+// which includes finding no display when SDL_VIDEODRIVER names no driver: SDL's memory-only
+// fallback is taken only when asked for by name.
 bool init_video();
 
 enum class WindowKind { Normal, Borderless, Resizable, Fullscreen };

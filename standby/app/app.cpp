@@ -142,11 +142,14 @@ int run_app(const Options& opts) {
                      (opts.config_dir ? std::string("VantrelOstra: settings in ") + config_dir.string() + " (--config-dir)"
                                       : plat::describe_folders(Ostra::PROGRAM, plat::program_folders(Ostra::PROGRAM))));
   apply_panel_settings(opts);
-  const PanelLookup panel = find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), config_dir});
+  // The display first: the monitor listing's own X connection, were it the server's only
+  // client, would make a fresh X server reset as it closes and drop a connection SDL is
+  // just opening.
   if (!plat::init_video()) {
     plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
     return 1;
   }
+  const PanelLookup panel = find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), config_dir});
   plat::init_text();
   const int status = run_window(opts, net, panel, config_dir);
   SDL_Quit();

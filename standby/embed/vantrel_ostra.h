@@ -29,7 +29,8 @@ enum {
                             another instrument alive in this process */
   OSTRA_E_DISPLAY = -3,  /* the window could not be opened */
   OSTRA_E_TIMEOUT = -4,  /* ostra_join: the loop is still running */
-  OSTRA_E_FULL = -5,     /* ostra_command: too many words queued without a frame */
+  OSTRA_E_FULL = -5,     /* ostra_command: too many words (1024) or bytes (64 KiB) queued
+                            without a frame */
   OSTRA_E_INTERNAL = -6  /* anything else, out of memory included */
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/udp.hpp"
 #include "support/process.hpp"
 #include "support/straddle.hpp"
+#include "support/x11.hpp"
 
 namespace {
 
@@ -134,29 +136,18 @@ TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
   EXPECT_EQ(bridge.next(), "MODE=HSI");
 }
 
-// With no display to open a window on, neither program runs blind on SDL's off-screen
-// driver: each says why and ends with a failure status.
-TEST(Programs, WithoutADisplaySayWhyAndExit) {
-  e2e::TempDir config;
-  const struct {
-    std::string program;
-    std::vector<std::string> args;
-    std::string says;
-  } cases[] = {
-      {kProgram, {"--windowed", "--config-dir", config.str()}, "[Ostra] display init failed: "},
-      {std::string(TEST_BIN_DIR) + "/PelionPFD", {"--windowed"}, "SDL init failed: "},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> argv = {"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "-u", "WAYLAND_DISPLAY",
-                                     "DISPLAY=:" + std::to_string(900 + ::getpid() % 90), c.program,
-                                     "--port", std::to_string(free_port())};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    e2e::Child app(argv);
-    const auto status = app.wait_exit(60s);
-    ASSERT_TRUE(status) << c.program << " still runs:\n" << app.output();
-    EXPECT_NE(*status, 0) << app.output();
-    EXPECT_NE(app.output().find(c.says), std::string::npos) << app.output();
-  }
+// PelionPFD with no display to open a window on: it says why and ends, never running on
+// without a picture.
+TEST(PortraitProgram, NoDisplayIsReportedAndEndsTheProgram) {
+  std::vector<std::string> argv = {"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "-u", "WAYLAND_DISPLAY",
+                                   "DISPLAY=:" + std::to_string(900 + ::getpid() % 90),
+                                   std::string(TEST_BIN_DIR) + "/PelionPFD", "--windowed", "--port",
+                                   std::to_string(free_port())};
+  e2e::Child app(argv);
+  const auto status = app.wait_exit(60s);
+  ASSERT_TRUE(status) << "still runs:\n" << app.output();
+  EXPECT_EQ(*status, 1) << app.output();
+  EXPECT_NE(app.output().find("SDL init failed: no display"), std::string::npos) << app.output();
 }
 
 TEST(StandbyProgram, ShotSavesTheWaitingScreen) {
@@ -296,6 +287,89 @@ TEST(StandbyProgram, FollowsValidDataThroughFloodsWithItsConsoleUnread) {
   EXPECT_LT(lines, 100u) << out;
   app.stop();
   if (!HasFailure()) fs::remove_all(dir);
+}
+
+// Starts in a row on an X server of its own that has no other client, so it resets
+// between them, while the test looks for the window: every start must show one. No driver
+// is named, as for a user, so SDL's own choice of driver is tried each time.
+TEST(StandbyProgram, OpensAWindowOnEveryStart) {
+  int display = 0;
+  const auto xvfb = e2e::start_xvfb(display, 800, 600, 150 + ::getpid() % 40);
+  ASSERT_TRUE(xvfb) << "no display for Xvfb";
+  e2e::TempDir config;
+  for (int start = 0; start < 12; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    e2e::Child app({kProgram, "--windowed", "--port", std::to_string(free_port()), "--config-dir", config.str()},
+                   {"SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "DISPLAY=:" + std::to_string(display)});
+    ASSERT_TRUE(app.started());
+    std::optional<e2e::WindowPlace> place;
+    for (int i = 0; i < 200 && !(place = e2e::window_place(display, "VantrelOstra")) && app.running(); ++i)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(place) << app.output();
+    app.stop();
+    EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
+  }
+}
+
+// With no display to open a window on, the program says so and ends, whether or not the
+// driver was named; it never runs on as a listener without a picture.
+TEST(StandbyProgram, NoDisplayIsReportedAndEndsTheProgram) {
+  int free_display = 200;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free_display))) ++free_display;
+  for (const char* driver : {"SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER="}) {
+    SCOPED_TRACE(driver);
+    e2e::TempDir config;
+    e2e::Child app({kProgram, "--windowed", "--port", std::to_string(free_port()), "--config-dir", config.str()},
+                   {driver, "DISPLAY=:" + std::to_string(free_display), "WAYLAND_DISPLAY="});
+    const auto status = app.wait_exit(20s);
+    EXPECT_EQ(status, 1) << app.output();
+    EXPECT_NE(app.output().find("[Ostra] display init failed: "), std::string::npos) << app.output();
+    EXPECT_EQ(app.output().find("Listening"), std::string::npos) << app.output();
+  }
+}
+
+// Closes in a row while flight data pours in: each ends cleanly (the listener is no
+// longer torn down under its feet at exit) and keeps the page the knob chose just before.
+TEST(StandbyProgram, ClosesCleanlyUnderADataFloodAndKeepsTheSave) {
+  namespace fs = std::filesystem;
+  e2e::TempDir config;
+  Bridge bridge;
+  std::atomic<uint16_t> port{0};
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    plat::UdpSocket out;
+    for (int k = 0; flooding; ++k) {
+      if (const uint16_t p = port) out.send_to("127.0.0.1", p, "ALT=" + std::to_string(k) + ";IAS=100;HDG=" +
+                                                                 std::to_string(k % 360) + ";MSG=flood " +
+                                                                 std::to_string(k));
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  std::string page = "HSI";
+  for (int run = 0; run < 10 && !HasFailure(); ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    bridge.instrument_port = free_port();
+    e2e::Child app({kProgram, "--windowed", "--noboot", "--port", std::to_string(bridge.instrument_port),
+                    "--feedback-port", std::to_string(bridge.feedback.local_port()), "--config-dir", config.str()},
+                   kHeadless);
+    std::string seen;
+    ASSERT_TRUE(bridge.answers("ALT=5000;IAS=90", "MODE=" + page, seen, 20s)) << seen << app.output();
+    port = bridge.instrument_port;
+    // Menu, three turns to the other page, press: the choice is saved.
+    page = page == "HSI" ? "PFD" : "HSI";
+    bridge.send("CMD=encoderpress;CMD=encoderright;CMD=encoderright;CMD=encoderright;CMD=encoderpress");
+    std::string got;
+    while (!(got = bridge.next()).empty() && got.rfind("MODE=" + page, 0) != 0) seen += got + " ";
+    ASSERT_EQ(got, "MODE=" + page + ";UNIT=A") << seen;
+    app.stop();
+    port = 0;
+    EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
+    std::ifstream file(config.path() / "VantrelOstra_A.json");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(file), {}).find("\"page\": \"" + page + "\""),
+              std::string::npos);
+  }
+  flooding = false;
+  flood.join();
 }
 
 }  // namespace
