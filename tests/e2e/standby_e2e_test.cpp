@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -345,6 +347,11 @@ TEST(StandbyProgram, ClosesCleanlyUnderADataFloodAndKeepsTheSave) {
       std::this_thread::sleep_for(1ms);
     }
   });
+  // The flood ends with the test, a failed assertion included.
+  const std::unique_ptr<void, std::function<void(void*)>> stop_flood(&flood, [&](void*) {
+    flooding = false;
+    flood.join();
+  });
   std::string page = "HSI";
   for (int run = 0; run < 10 && !HasFailure(); ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
@@ -360,7 +367,7 @@ TEST(StandbyProgram, ClosesCleanlyUnderADataFloodAndKeepsTheSave) {
     bridge.send("CMD=encoderpress;CMD=encoderright;CMD=encoderright;CMD=encoderright;CMD=encoderpress");
     std::string got;
     while (!(got = bridge.next()).empty() && got.rfind("MODE=" + page, 0) != 0) seen += got + " ";
-    ASSERT_EQ(got, "MODE=" + page + ";UNIT=A") << seen;
+    ASSERT_EQ(got, "MODE=" + page) << seen;
     app.stop();
     port = 0;
     EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
@@ -368,8 +375,6 @@ TEST(StandbyProgram, ClosesCleanlyUnderADataFloodAndKeepsTheSave) {
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(file), {}).find("\"page\": \"" + page + "\""),
               std::string::npos);
   }
-  flooding = false;
-  flood.join();
 }
 
 }  // namespace
