@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace plat {
 
@@ -224,6 +226,24 @@ bool init_text() {
 Font::Font(TTF_Font* f, int pixel_size, std::string source)
     : font_(f), px_(pixel_size), source_(std::move(source)) {}
 
+namespace {
+std::atomic<size_t> all_cached_bytes{0};
+}  // namespace
+
+size_t Font::all_cache_bytes() { return all_cached_bytes.load(std::memory_order_relaxed); }
+
+Font::Cached::Cached(Image i, size_t n) : img(std::move(i)), bytes(n) { all_cached_bytes += bytes; }
+Font::Cached::Cached(Cached&& o) noexcept : img(std::move(o.img)), bytes(std::exchange(o.bytes, 0)) {}
+Font::Cached& Font::Cached::operator=(Cached&& o) noexcept {
+  if (this != &o) {
+    all_cached_bytes -= bytes;
+    img = std::move(o.img);
+    bytes = std::exchange(o.bytes, 0);
+  }
+  return *this;
+}
+Font::Cached::~Cached() { all_cached_bytes -= bytes; }
+
 int Font::line_height() const { return font_ ? TTF_FontLineSkip(font_.get()) : 0; }
 int Font::height() const { return font_ ? TTF_FontHeight(font_.get()) : 0; }
 int Font::ascent() const { return font_ ? TTF_FontAscent(font_.get()) : 0; }
@@ -286,8 +306,9 @@ const Image& Font::render(std::string_view text, Color c, int max_width) const {
   std::memcpy(key.data(), &c, 4);
   std::memcpy(key.data() + 4, &max_width, 4);
   key.append(text);
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (cache_.size() >= CACHE_LIMIT || (bytes_ >= CACHE_GEN_BYTES && cache_.size() >= KEEP_RENDERS)) {
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second.img;
+  const bool full = bytes_ >= CACHE_GEN_BYTES || all_cache_bytes() >= ALL_CACHES_BYTES;
+  if (cache_.size() >= CACHE_LIMIT || (full && cache_.size() >= KEEP_RENDERS)) {
     old_cache_ = std::move(cache_);
     cache_.clear();
     old_bytes_ = bytes_;
@@ -296,10 +317,10 @@ const Image& Font::render(std::string_view text, Color c, int max_width) const {
   if (auto it = old_cache_.find(key); it != old_cache_.end()) {
     // Moving the node keeps the Image object where it is, so references stay valid.
     auto node = old_cache_.extract(it);
-    const size_t n = entry_bytes(node.key(), node.mapped());
+    const size_t n = node.mapped().bytes;
     old_bytes_ -= n;
     bytes_ += n;
-    return cache_.insert(std::move(node)).position->second;
+    return cache_.insert(std::move(node)).position->second.img;
   }
 
   Image img(0, height());
@@ -310,8 +331,9 @@ const Image& Font::render(std::string_view text, Color c, int max_width) const {
     SurfacePtr s(TTF_RenderUTF8_Blended(font_.get(), shown.c_str(), fg));
     if (s) img = to_image(s.get(), c.a);
   }
-  bytes_ += entry_bytes(key, img);
-  return cache_.emplace(std::move(key), std::move(img)).first->second;
+  const size_t n = entry_bytes(key, img);
+  bytes_ += n;
+  return cache_.emplace(std::move(key), Cached(std::move(img), n)).first->second.img;
 }
 
 // --- Finding fonts ----------------------------------------------------------------------------

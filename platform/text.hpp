@@ -60,6 +60,11 @@ class Font {
   static constexpr size_t CACHE_LIMIT = 512;
   static constexpr size_t CACHE_GEN_BYTES = 4u << 20;
   static constexpr size_t KEEP_RENDERS = 8;
+  // Every font of the process together: a program has a dozen fonts and the sizes made for
+  // fitting, so per-font limits alone would allow far more. Over it, a font taking a new
+  // text rolls its generations at KEEP_RENDERS entries, so the total stays near this.
+  static constexpr size_t ALL_CACHES_BYTES = 16u << 20;
+  static size_t all_cache_bytes();
   void clear_cache() {
     cache_.clear();
     old_cache_.clear();
@@ -80,8 +85,17 @@ class Font {
   std::unique_ptr<TTF_Font, Closer> font_;
   int px_ = 0;
   std::string source_;
-  mutable std::unordered_map<std::string, Image> cache_;
-  mutable std::unordered_map<std::string, Image> old_cache_;
+  // A cached text counted in the process-wide total for as long as it lives.
+  struct Cached {
+    Image img;
+    size_t bytes = 0;
+    Cached(Image i, size_t n);
+    Cached(Cached&& o) noexcept;
+    Cached& operator=(Cached&& o) noexcept;
+    ~Cached();
+  };
+  mutable std::unordered_map<std::string, Cached> cache_;
+  mutable std::unordered_map<std::string, Cached> old_cache_;
   mutable size_t bytes_ = 0, old_bytes_ = 0;
   mutable std::map<int, std::unique_ptr<Font>> sizes_;
   // Widths of short texts: fitting a label measures it every frame, and shaping is

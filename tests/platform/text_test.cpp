@@ -105,6 +105,24 @@ TEST_F(Text, LongTextsAreCutAndTheCacheIsBoundedByBytes) {
   EXPECT_LT(f.cache_size(), 300u);
 }
 
+// Never-repeating texts spread over many fonts (a program's dozen faces and the sizes made
+// for fitting) stay near one process-wide budget, not a per-font one times the fonts.
+TEST_F(Text, AllFontsTogetherStayNearOneBudget) {
+  const Font base = any_font();
+  std::vector<const Font*> fonts;
+  for (int px = 12; px < 36; px += 2) fonts.push_back(&base.at_size(px));
+  const Color white(255, 255, 255);
+  const int width = 400;
+  const size_t widest_entry = 4u * width * fonts.back()->height() + 8 + 512;
+  for (int i = 0; i < 4000; ++i)
+    fonts[i % fonts.size()]->render("W" + std::to_string(i) + std::string(60, 'W'), white, width);
+  EXPECT_LE(Font::all_cache_bytes(),
+            Font::ALL_CACHES_BYTES + fonts.size() * 2 * Font::KEEP_RENDERS * widest_entry);
+  size_t sum = 0;
+  for (const Font* f : fonts) sum += f->cache_bytes();
+  EXPECT_LE(sum, Font::all_cache_bytes());   // every cached text is counted
+}
+
 TEST_F(Text, RenderAppliesColourAlpha) {
   const Font f = any_font();
   const Image& img = f.render("I", Color(255, 255, 255, 100));
