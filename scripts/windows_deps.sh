@@ -113,8 +113,10 @@ build_dep() {
         -DPNG_EXECUTABLES=OFF "${ZLIB_ARGS[@]}" ;;
     freetype)
       fetch_source "$pkg"
-      cmake_dep freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
+      # zlib is Debian's: without it FreeType compiles its own copy in, whose exported
+      # names clash with libz.a in the same link.
+      cmake_dep freetype "$src" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "${ZLIB_ARGS[@]}" ;;
     harfbuzz)
       # One translation unit (src/harfbuzz.cc), shaping with FreeType only.
       fetch_source "$pkg"
