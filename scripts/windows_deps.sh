@@ -124,7 +124,10 @@ build_dep() {
         -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF -DHB_BUILD_UTILS=OFF \
         -DHB_BUILD_SUBSET=OFF -DHB_HAVE_UNISCRIBE=OFF -DHB_HAVE_GDI=OFF -DHB_HAVE_DIRECTWRITE=OFF ;;
     pixman)
+      # Its build marks every function dllexport, the static archive too, and the DLL that
+      # links it would export pixman alongside its own interface.
       fetch_source "$pkg"
+      sed -i "s/^if cc.has_function_attribute('dllexport')/if false/" "$src/pixman/meson.build"
       local cross
       cross=$(meson_cross_file)
       rm -rf "$DEPS_WORK/build/pixman"
