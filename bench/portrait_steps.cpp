@@ -1,6 +1,6 @@
 // Where the portrait frame's time goes: the busy both-halves frame drawn step by step, each
 // composition step's median time reported as a counter (microseconds), the background
-// fill under the instruments as "background".
+// fill under the instruments as "background"; smooth 1 with shapes anti-aliased.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +38,7 @@ void BM_PortraitSteps(benchmark::State& bs) {
                       .batch);
   LoopTimers timers;
   plat::Image canvas(WIDTH, HEIGHT);
+  canvas.set_antialias(bs.range(0) != 0);
   std::map<std::string, std::vector<double>> times;
   int frame = 0;
   for (auto _ : bs) {
@@ -68,6 +69,6 @@ void BM_PortraitSteps(benchmark::State& bs) {
     bs.counters[name] = v[v.size() / 2];
   }
 }
-BENCHMARK(BM_PortraitSteps)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PortraitSteps)->ArgName("smooth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

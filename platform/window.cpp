@@ -11,13 +11,42 @@
 
 namespace plat {
 
+namespace {
+
+// Drivers that draw into memory alone: a window there is seen by nobody.
+bool blind_driver(const char* name) {
+  return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
 bool init_video() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  // A display server that is still coming up (a panel computer at boot, a fresh Xvfb)
-  // refuses the first connection now and then; a few tries over a second ride that out.
+  // SDL falls back to its memory-only driver when no display answers; unless that was asked
+  // for by name, the instrument would run with no picture at all.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool blind_ok = asked && *asked;
+#if defined(__linux__)
+  // On an X11 desktop SDL first probes for a Wayland compositor, and after that probe its
+  // X11 connection fails now and then (about one start in three under Xvfb here), which
+  // ends on the memory-only driver. With a DISPLAY and no Wayland, X11 is asked for directly.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!blind_ok && SDL_getenv("DISPLAY") && !(wayland && *wayland))
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);   // over an empty variable too
+#endif
+  // A display server that is still coming up (a panel computer at boot, a fresh Xvfb) or
+  // resetting after its last client left refuses a connection now and then; a few tries
+  // over a second ride that out.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    SDL_Delay(200);
+    if (attempt > 0) SDL_Delay(200);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    if (blind_ok || !blind_driver(SDL_GetCurrentVideoDriver())) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (!blind_ok) {
+    const char* display = SDL_getenv("DISPLAY");
+    SDL_SetError("no display to open a window on (DISPLAY=%s); SDL_VIDEODRIVER=offscreen runs without one",
+                 display && *display ? display : "unset");
   }
   return false;
 }

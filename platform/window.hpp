@@ -13,7 +13,9 @@
 
 namespace plat {
 
-// Initialises SDL's video subsystem once (idempotent). False with SDL_GetError() on failure.
+// Initialises SDL's video subsystem once (idempotent). False with SDL_GetError() on failure,
+// which includes finding no display when SDL_VIDEODRIVER names no driver: SDL's memory-only
+// fallback is taken only when asked for by name.
 bool init_video();
 
 enum class WindowKind { Normal, Borderless, Resizable, Fullscreen };

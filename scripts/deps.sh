@@ -22,6 +22,8 @@ DEPS_TEST=(
 
 # Debian packages (scripts/package): packing, dependencies, checks, the units' verifier.
 DEPS_PACKAGE=(dpkg-dev lintian systemd)
+# Their tests (scripts/package --test): what configuring with the tests needs, no more.
+DEPS_PACKAGE_TEST=(libgtest-dev libbenchmark-dev libssl-dev)
 
 # The arm64 cross build and its tests under qemu (scripts/package, .ci/run); needs
 # `dpkg --add-architecture arm64` first, which scripts/package does.

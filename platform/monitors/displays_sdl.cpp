@@ -1,13 +1,14 @@
 #include <SDL.h>
 
 #include "platform/monitors/monitors.hpp"
+#include "platform/window.hpp"
 
 namespace plat {
 
 std::vector<MonitorRecord> generic_displays() {
   std::vector<MonitorRecord> out;
   const bool started_here = !SDL_WasInit(SDL_INIT_VIDEO);
-  if (started_here && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return out;
+  if (started_here && !init_video()) return out;
   const int n = SDL_GetNumVideoDisplays();
   for (int i = 0; i < n; ++i) {
     SDL_Rect b{};

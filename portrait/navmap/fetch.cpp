@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_file.hpp"
+#include "platform/console.hpp"
 #include "portrait/navmap/csv.hpp"
 #include "portrait/navmap/navdata.hpp"
 
@@ -45,10 +45,10 @@ std::vector<std::string_view> required_columns(std::string_view file) {
   return {"type", "ident", "latitude_deg", "longitude_deg"};
 }
 
-// The body goes straight to the temporary file, checked on the way: the size cap, the
+// The body goes straight to the file's temporary, checked on the way: the size cap, the
 // header row, and where the last record ends.
 struct Sink {
-  std::ofstream out;
+  plat::AtomicFile* out = nullptr;
   std::uintmax_t bytes = 0, limit = 0;
   bool over_limit = false;
   std::string head;            // the text up to the end of the header row
@@ -70,8 +70,7 @@ size_t write_body(char* data, size_t size, size_t n, void* user) {
     sink->head.append(piece.substr(0, cut == std::string_view::npos ? piece.size() : cut));
     sink->head_done = cut != std::string_view::npos || sink->head.size() > 65536;
   }
-  sink->out.write(data, std::streamsize(len));
-  if (!sink->out) return 0;
+  if (!sink->out->write(data, len)) return 0;
   sink->bytes += len;
   if (len > 0) sink->last = data[len - 1];
   return len;
@@ -98,17 +97,20 @@ struct Outcome {
   std::uintmax_t bytes = 0;
 };
 
-// GETs the file into `part` and checks it; on any failure the part file is removed.
-Outcome fetch_into(const std::string& url, const fs::path& part, std::string_view file, const FetchSettings& s) {
+// GETs the file and checks it; only then is it put in place under `target`, whole. On any
+// failure nothing is left under that name or beside it.
+Outcome fetch_into(const std::string& url, const fs::path& target, std::string_view file, const FetchSettings& s) {
   static std::once_flag global;
   std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   Outcome o;
+  const std::u8string name = target.u8string();
+  plat::AtomicFile out(std::string(name.begin(), name.end()));
   Sink sink;
+  sink.out = &out;
   sink.limit = s.max_bytes;
-  sink.out.open(part, std::ios::binary | std::ios::trunc);
   std::unique_ptr<CURL, CurlCloser> curl(curl_easy_init());
-  if (!sink.out) {
-    o.error = "cannot write " + part.string();
+  if (!out.ok()) {
+    o.error = out.error();
   } else if (!curl) {
     o.error = "cannot start the HTTP client";
   } else {
@@ -131,43 +133,30 @@ Outcome fetch_into(const std::string& url, const fs::path& part, std::string_vie
     const CURLcode rc = curl_easy_perform(c);
     if (sink.over_limit) {
       o.error = "larger than " + std::to_string(s.max_bytes / (1024 * 1024)) + " MB, far more than any real file";
+    } else if (!out.ok()) {
+      o.error = out.error();
     } else if (rc != CURLE_OK) {
       o.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
       o.timed_out = rc == CURLE_OPERATION_TIMEDOUT;
     } else {
-      sink.out.close();
-      if (!sink.out) o.error = "cannot write " + part.string();
-      else o.error = check_whole_csv(file, sink);
+      o.error = check_whole_csv(file, sink);
+      if (!o.error && !out.commit()) o.error = out.error();
     }
   }
   o.bytes = sink.bytes;
-  if (sink.out.is_open()) sink.out.close();
-  if (o.error) {
-    std::error_code ec;
-    fs::remove(part, ec);
-  }
-  return o;
+  return o;   // an uncommitted temporary goes with `out`
 }
 
 // Fetches one file; true when the server timed out (the others would only wait as long).
 bool fetch_one(std::string_view file, const FetchSettings& s) {
   const fs::path target = s.dir / fs::path(file);
-  const fs::path part = fs::path(target).concat(".part");
-  std::cout << "[NavData] Downloading " << file << "..." << std::endl;
-  Outcome o = fetch_into(navdata_url(s.base_url, file), part, file, s);
-  if (!o.error) {
-    std::error_code ec;
-    fs::rename(part, target, ec);
-    if (ec) {
-      o.error = "cannot rename " + part.string() + ": " + ec.message();
-      fs::remove(part, ec);
-    }
-  }
+  plat::console_line("[NavData] Downloading " + std::string(file) + "...");
+  const Outcome o = fetch_into(navdata_url(s.base_url, file), target, file, s);
   if (o.error) {
-    std::cout << "[NavData] Failed to download " << file << ": " << *o.error << std::endl;
+    plat::console_line("[NavData] Failed to download " + std::string(file) + ": " + *o.error);
     return o.timed_out;
   }
-  std::cout << "[NavData] " << file << " saved (" << o.bytes / 1024 << " KB)" << std::endl;
+  plat::console_line("[NavData] " + std::string(file) + " saved (" + std::to_string(o.bytes / 1024) + " KB)");
   return false;
 }
 
@@ -179,12 +168,12 @@ void download_ourairports_data(const FetchSettings& s) {
   bool server_timed_out = false;
   for (std::string_view file : OURAIRPORTS_FILES) {
     if (fs::exists(s.dir / fs::path(file), ec)) {
-      std::cout << "[NavData] " << file << " already exists, skipping." << std::endl;
+      plat::console_line("[NavData] " + std::string(file) + " already exists, skipping.");
       continue;
     }
     // After one time-out the others would only keep the start waiting as long again.
     if (server_timed_out) {
-      std::cout << "[NavData] Not downloading " << file << ": the server timed out." << std::endl;
+      plat::console_line("[NavData] Not downloading " + std::string(file) + ": the server timed out.");
       continue;
     }
     server_timed_out = fetch_one(file, s);

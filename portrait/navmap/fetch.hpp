@@ -34,9 +34,10 @@ FetchSettings default_fetch_settings();
 std::string navdata_url(std::string_view base, std::string_view file);
 
 // Fetches each file of OURAIRPORTS_FILES that is not in the folder yet, reporting on the
-// console only. A body is streamed beside its target under a temporary name and renamed
-// into place only when it arrived with a success status, within max_bytes, and as a whole
-// CSV (the header the loader needs, a complete last record), so a broken transfer never
+// console only (non-blocking). A body is streamed beside its target under a temporary name
+// of its own (the platform's atomic file) and renamed into place, flushed to disk, only
+// when it arrived with a success status, within max_bytes, and as a whole CSV (the header
+// the loader needs, a complete last record), so a broken transfer or a full disk never
 // leaves a truncated file that later runs would take as complete. After a time-out the
 // remaining files are not tried, so an unanswering server delays the start only once.
 void download_ourairports_data(const FetchSettings& settings = default_fetch_settings());

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
 
+#include "platform/console.hpp"
 #include "platform/text.hpp"
 #include "portrait/navmap/csv.hpp"
 
@@ -103,11 +103,11 @@ bool read_rows(std::istream& in, const fs::path& path, Classifier kind_of, Add&&
     }
   }();
   if (reader.skipped() > 0)
-    std::cout << "[NavData] " << path.filename().string() << ": " << reader.skipped()
-              << " records longer than any real row were skipped." << std::endl;
+    plat::console_line("[NavData] " + path.filename().string() + ": " + std::to_string(reader.skipped()) +
+                       " records longer than any real row were skipped.");
   if (full)
-    std::cout << "[NavData] " << path.filename().string() << " holds more than " << MAX_LOADED_WAYPOINTS
-              << " waypoints in all; the rest are left out." << std::endl;
+    plat::console_line("[NavData] " + path.filename().string() + " holds more than " +
+                       std::to_string(MAX_LOADED_WAYPOINTS) + " waypoints in all; the rest are left out.");
   return !full;
 }
 
@@ -121,16 +121,15 @@ std::optional<std::ifstream> open_or_explain(const fs::path& path, std::string_v
   std::ifstream in;
   if (fs::is_regular_file(path, ec) && (size = fs::file_size(path, ec), !ec)) in.open(path, std::ios::binary);
   if (!in.is_open()) {
-    std::cout << "[NavData] " << path.filename().string() << " is missing or unreadable at " << path.string()
-              << "; the map starts without its " << what
-              << ". Restart with network access to fetch it, or copy it there from the OurAirports data."
-              << std::endl;
+    plat::console_line("[NavData] " + path.filename().string() + " is missing or unreadable at " + path.string() +
+                       "; the map starts without its " + std::string(what) +
+                       ". Restart with network access to fetch it, or copy it there from the OurAirports data.");
     return std::nullopt;
   }
   if (size > MAX_NAVDATA_FILE_BYTES) {
-    std::cout << "[NavData] " << path.filename().string() << " is " << size / (1024 * 1024)
-              << " MB, far larger than any real nav data file; the map starts without its " << what << "."
-              << std::endl;
+    plat::console_line("[NavData] " + path.filename().string() + " is " + std::to_string(size / (1024 * 1024)) +
+                       " MB, far larger than any real nav data file; the map starts without its " +
+                       std::string(what) + ".");
     return std::nullopt;
   }
   return in;
@@ -154,10 +153,10 @@ template <class Add, class Size>
 void load_files(const fs::path& airports_path, const fs::path& navaids_path, Add&& add, Size&& size) {
   bool room = true;
   if (auto in = open_or_explain(airports_path, "airports")) room = read_rows(*in, airports_path, airport_kind, add);
-  std::cout << "[NavData] Airports loaded: " << size() << std::endl;
+  plat::console_line("[NavData] Airports loaded: " + std::to_string(size()));
   if (room)
     if (auto in = open_or_explain(navaids_path, "VORs and NDBs")) read_rows(*in, navaids_path, navaid_kind, add);
-  std::cout << "[NavData] Total waypoints loaded: " << size() << std::endl;
+  plat::console_line("[NavData] Total waypoints loaded: " + std::to_string(size()));
 }
 
 }  // namespace
@@ -315,11 +314,11 @@ Waypoints WorldNavData::cut(double lat0, double lon0, double radius_nm, size_t m
 }
 
 Waypoints load_regional_waypoints(double centre_lat, double centre_lon, double radius_nm) {
-  std::cout << "Loading navdata..." << std::endl;
+  plat::console_line("Loading navdata...");
   const Waypoints all = load_waypoints(get_navdata_path("airports.csv"), get_navdata_path("navaids.csv"));
-  std::cout << "Loaded " << all.size() << " waypoints" << std::endl;
+  plat::console_line("Loaded " + std::to_string(all.size()) + " waypoints");
   Waypoints region = filter_waypoints_to_region(all, centre_lat, centre_lon, radius_nm);
-  std::cout << "[NavData] Regional waypoints: " << region.size() << std::endl;
+  plat::console_line("[NavData] Regional waypoints: " + std::to_string(region.size()));
   return region;
 }
 

@@ -59,8 +59,8 @@ std::optional<int> apply_net_settings(const Options& o, const std::filesystem::p
     std::cerr << "VantrelOstra: error: " << path.filename().string() << ": " << file.error << std::endl;
     return 2;
   }
-  const auto net = resolve_net(overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to}),
-                               o.feedback_port);
+  const NetChoice choice = overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to});
+  const auto net = resolve_net(choice, o.feedback_port);
   if (!net) {
     std::cerr << "VantrelOstra: error: " << net.error << std::endl;
     return 2;
@@ -69,6 +69,7 @@ std::optional<int> apply_net_settings(const Options& o, const std::filesystem::p
   FEEDBACK_TO = net->feedback_to;
   REPORT_TO = net->report_to;
   SEND_FROM = net->send_from();
+  TAG_UNIT = o.unit_named || choice.listen || choice.feedback_to || choice.report_to;
   return std::nullopt;
 }
 
@@ -141,11 +142,14 @@ int run_app(const Options& opts) {
                      (opts.config_dir ? std::string("VantrelOstra: settings in ") + config_dir.string() + " (--config-dir)"
                                       : plat::describe_folders(Ostra::PROGRAM, plat::program_folders(Ostra::PROGRAM))));
   apply_panel_settings(opts);
-  const PanelLookup panel = find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), config_dir});
+  // The display first: the monitor listing's own X connection, were it the server's only
+  // client, would make a fresh X server reset as it closes and drop a connection SDL is
+  // just opening.
   if (!plat::init_video()) {
     plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
     return 1;
   }
+  const PanelLookup panel = find_unit_panel({opts.monitor, opts.windowed, opts.size.has_value(), config_dir});
   plat::init_text();
   const int status = run_window(opts, net, panel, config_dir);
   SDL_Quit();

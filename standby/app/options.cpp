@@ -118,6 +118,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
   app.footer(plat::folder_rule_help("VantrelOstra"));
   try {
     app.parse(argc, argv);
+    o.unit_named = app.count("--unit") > 0;
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help() << std::flush;
     r.exit_code = 0;

@@ -17,6 +17,7 @@ struct Options {
   bool fullscreen = false;
   bool centre = false;
   std::string unit = "A";
+  bool unit_named = false;   // --unit was given
   std::optional<std::string> monitor;
   bool list_monitors = false;
   double border_trim = 0.77;

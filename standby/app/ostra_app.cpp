@@ -20,9 +20,10 @@ namespace ostra {
 
 namespace {
 
-// A host that queues words while no frame loop runs must not grow without bound; a panel
-// sends a handful per second.
+// A host that queues words while no frame loop runs must not grow without bound, in words
+// or in bytes; a panel sends a handful of short words per second.
 constexpr size_t COMMAND_QUEUE_LIMIT = 1024;
+constexpr size_t COMMAND_QUEUE_BYTES = 64 * 1024;
 
 void hint_position(const MonitorRecord& m) {
   plat::hint_window_pos(m.x, m.y);
@@ -187,6 +188,7 @@ void OstraApp::frame(double dt) {
     }
     fields.swap(pending_);
     queued.swap(commands_);
+    command_bytes_ = 0;
   }
   // Datagram words are executed as the standalone program does, and like there they are
   // no data: a datagram of words alone leaves the waiting screen up.
@@ -209,12 +211,17 @@ void OstraApp::frame(double dt) {
 void OstraApp::serve_monitors() {
   if (win_.keys == Keys::Immediate) {
     // The standalone program also runs the picker, with the listener's words as the knob.
+    // Only the knob is the picker's: the fields of the same datagrams go on into the model,
+    // as values a bridge sends once (a bearing source, messages) would be lost for good.
     PanelWindow pw{*window_, win_.kind, *canvas_};
     UDPSource* udp = udp_.get();
-    serve_monitor_requests(*model_, pw, [udp] {
+    Ostra* model = model_.get();
+    serve_monitor_requests(*model_, pw, [udp, model] {
       if (!udp) return std::vector<std::string>{};
       Value data = udp->take();
-      return take_words(data);
+      std::vector<std::string> words = take_words(data);
+      if (data.is_object() && !data.empty()) model->update(0.0, data);
+      return words;
     });
     return;
   }
@@ -227,6 +234,12 @@ void OstraApp::serve_monitors() {
 // --- Tick mode --------------------------------------------------------------------------------
 
 bool OstraApp::open_tick_window() {
+  // The display before the monitor listing, whose own X connection would otherwise be a
+  // fresh server's only client (see run_app).
+  if (!plat::init_video()) {
+    plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
+    return false;
+  }
   const auto panel = find_panel_monitor(MONITOR_ID);
   if (panel && !windowed_) {
     hint_position(*panel);
@@ -236,10 +249,6 @@ bool OstraApp::open_tick_window() {
     send_report(monitor_report(*panel));
   } else {
     plat::console_line("[Ostra] Running windowed " + std::to_string(PANEL_W) + "x" + std::to_string(PANEL_H));
-  }
-  if (!plat::init_video()) {
-    plat::console_line(std::string("[Ostra] display init failed: ") + SDL_GetError());
-    return false;
   }
   plat::init_text();
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -284,8 +293,9 @@ bool OstraApp::update(const Value& fields) {
 
 bool OstraApp::command(std::string_view cmd) {
   std::lock_guard<std::mutex> g(lock_);
-  if (commands_.size() >= COMMAND_QUEUE_LIMIT) return false;
+  if (commands_.size() >= COMMAND_QUEUE_LIMIT || cmd.size() > COMMAND_QUEUE_BYTES - command_bytes_) return false;
   commands_.emplace_back(cmd);
+  command_bytes_ += cmd.size();
   return true;
 }
 
@@ -324,14 +334,15 @@ bool OstraApp::join(double timeout) {
 void OstraApp::background_loop() {
   // Nothing may escape the thread: a failure ends the loop as a closed window would.
   try {
-    if (!windowed_) {
-      if (const auto panel = find_panel_monitor(MONITOR_ID)) {
-        hint_position(*panel);
-        set_panel_size(panel->w, panel->h);
-      }
-    }
     const bool had_video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    // The display before the monitor listing (see run_app).
     if (plat::init_video() && plat::init_text()) {
+      if (!windowed_) {
+        if (const auto panel = find_panel_monitor(MONITOR_ID)) {
+          hint_position(*panel);
+          set_panel_size(panel->w, panel->h);
+        }
+      }
       Window w;
       w.kind = windowed_ ? plat::WindowKind::Normal : plat::WindowKind::Borderless;
       w.keys = Keys::None;

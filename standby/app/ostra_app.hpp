@@ -77,7 +77,7 @@ class OstraApp {
   // and nothing merged, for anything but an object.
   bool update(const Value& fields);
   // A knob or button word, handed to the model after the next frame's update. False when
-  // the queue is full (the frame loop is not running).
+  // the queue is full (the frame loop is not running): 1024 words or 64 KiB.
   bool command(std::string_view cmd);
   // The backlight as a 0-255 duty value for a panel's dimming output; 255 without a model.
   int backlight_pwm() const;
@@ -159,6 +159,7 @@ class OstraApp {
   mutable std::mutex lock_;
   Value pending_ = Value::object();
   std::vector<std::string> commands_;
+  size_t command_bytes_ = 0;   // the text of commands_
   std::atomic<bool> running_{false};
   std::atomic<bool> opened_{false};
   std::atomic<uint64_t> frames_{0};

@@ -115,6 +115,7 @@ int ostra_set_allow(ostra_app* app, const char* senders) {
     const auto list = plat::parse_allow_list(entries);
     if (!list) return OSTRA_E_ARGUMENT;
     app->app.allow_only(*list);
+    ostra::TAG_UNIT = true;
     return OSTRA_OK;
   });
 }
@@ -129,6 +130,7 @@ int ostra_set_feedback_to(const char* host_port) {
     const auto to = plat::resolve_endpoint(host_port, port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : 0);
     if (!to) return OSTRA_E_ARGUMENT;
     ostra::FEEDBACK_TO = *to;
+    ostra::TAG_UNIT = true;
     return OSTRA_OK;
   });
 }
@@ -143,6 +145,7 @@ int ostra_set_report_to(const char* host_port) {
     const auto to = plat::resolve_endpoint(host_port, fallback.port);
     if (!to) return OSTRA_E_ARGUMENT;
     ostra::REPORT_TO = *to;
+    ostra::TAG_UNIT = true;
     return OSTRA_OK;
   });
 }

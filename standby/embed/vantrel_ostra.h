@@ -37,7 +37,8 @@ enum {
                             another instrument alive in this process */
   OSTRA_E_DISPLAY = -3,  /* the window could not be opened */
   OSTRA_E_TIMEOUT = -4,  /* ostra_join: the loop is still running */
-  OSTRA_E_FULL = -5,     /* ostra_command: too many words queued without a frame */
+  OSTRA_E_FULL = -5,     /* ostra_command: too many words (1024) or bytes (64 KiB) queued
+                            without a frame */
   OSTRA_E_INTERNAL = -6  /* anything else, out of memory included */
 };
 
@@ -69,7 +70,8 @@ OSTRA_API int ostra_set_feedback_port(int port);
 OSTRA_API int ostra_set_allow(ostra_app* app, const char* senders);
 /* Process-wide, before a display is opened: where feedback and monitor reports go, as
  * "HOST:PORT" (an IPv4 address or a name, looked up once here; without ":PORT" the
- * feedback port or 49006). NULL restores the default. */
+ * feedback port or 49006). NULL restores the default. Once any of these three was set,
+ * feedback and report lines end in the unit field (";UNIT=A"). */
 OSTRA_API int ostra_set_feedback_to(const char* host_port);
 OSTRA_API int ostra_set_report_to(const char* host_port);
 

@@ -13,6 +13,7 @@ int FEEDBACK_PORT = 49053;
 std::optional<plat::Endpoint> FEEDBACK_TO;
 plat::Endpoint REPORT_TO{plat::Ipv4::loopback(), static_cast<uint16_t>(REPORT_PORT)};
 std::optional<plat::Ipv4> SEND_FROM;
+bool TAG_UNIT = false;
 
 namespace {
 
@@ -34,7 +35,7 @@ plat::UdpSocket sending_socket() {
 
 }  // namespace
 
-std::string unit_field() { return ";UNIT=" + UNIT_ID; }
+std::string unit_field() { return TAG_UNIT ? ";UNIT=" + UNIT_ID : std::string(); }
 
 void send_feedback(std::string_view key, std::string_view value) {
   std::string text;

@@ -22,12 +22,14 @@ extern plat::Endpoint REPORT_TO;
 // own (so the bridge's allow list sees that address); unset, the system picks it.
 extern std::optional<plat::Ipv4> SEND_FROM;
 
-// ";UNIT=A": the last field of every feedback and report line, so a bridge serving two
-// units tells them apart while readers of the first pair (or of the report's fields) are
-// unaffected.
+// Whether feedback and report lines end in the unit (";UNIT=A"): only when the unit was
+// named or the instrument is set up for a cockpit on several computers, so a single-computer
+// cockpit keeps the plain "KEY=VALUE" lines. Readers of the first pair (or of the report's
+// fields) are unaffected either way.
+extern bool TAG_UNIT;
 std::string unit_field();
 
-// Sends "{key}={value};UNIT={unit}" as one ASCII datagram to the feedback destination
+// Sends "{key}={value}" (and the unit field) as one ASCII datagram to the feedback destination
 // through one socket kept for the whole process. Every failure, non-ASCII text included,
 // is swallowed. Called from the frame loop's thread only.
 void send_feedback(std::string_view key, std::string_view value);

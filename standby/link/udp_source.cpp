@@ -342,8 +342,7 @@ Parsed _parse(std::string_view text) {
   return out;
 }
 
-// Shared between the object and its listener thread. The thread holds its own reference,
-// so the object may go away (or the program end) without waiting for the thread.
+// Shared between the object and its listener thread, which holds its own reference.
 struct UDPSource::Shared {
   std::mutex lock;
   Value data = Value::object();
@@ -406,7 +405,7 @@ bool UDPSource::start() {
   plat::UdpSocket sock;
   if (!bind_listener(sock, ip_, port_)) return false;
   shared_->alive = true;
-  std::thread(listen, std::move(sock), allow_, shared_).detach();
+  thread_ = std::thread(listen, std::move(sock), allow_, shared_);
   return true;
 }
 
@@ -418,7 +417,10 @@ Value UDPSource::take() {
   return out;
 }
 
-void UDPSource::stop() { shared_->running = false; }
+void UDPSource::stop() {
+  shared_->running = false;
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
 
 void UDPSource::allow_only(plat::AllowList allow) { allow_ = std::move(allow); }
 
@@ -432,8 +434,9 @@ void UDPSource::merge(Parsed&& p) {
 void UDPSource::listen(plat::UdpSocket sock, plat::AllowList allow, const std::shared_ptr<Shared>& sh) {
   // Only this thread touches the filter, so it needs no lock.
   plat::SenderFilter senders(std::move(allow), "[Ostra] UDP: ");
-  // The time-out is what lets stop() take effect while no datagram arrives.
-  sock.set_recv_timeout(0.5);
+  // The time-out is what lets stop() take effect while no datagram arrives; stop() waits
+  // for it, so it is kept short.
+  sock.set_recv_timeout(0.2);
   while (sh->running) {
     auto r = sock.recv(MAX_DATAGRAM);
     if (r.status == plat::UdpSocket::RecvStatus::Timeout) {

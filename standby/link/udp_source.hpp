@@ -52,7 +52,7 @@ inline constexpr size_t MAX_CMDS_PER_TAKE = 32;
 class UDPSource {
  public:
   UDPSource(std::string ip = "127.0.0.1", int port = 49052);
-  ~UDPSource();   // asks the thread to stop; does not wait for it
+  ~UDPSource();   // stops the thread and waits for it (stop())
   UDPSource(const UDPSource&) = delete;
   UDPSource& operator=(const UDPSource&) = delete;
 
@@ -66,6 +66,8 @@ class UDPSource {
   // Everything gathered since the last call: fields plus "_cmds" (an array of words)
   // when any command arrived. Leaves an empty map behind.
   Value take();
+  // Ends the listener thread and waits for it (a fraction of a second): a thread left
+  // running at exit would parse datagrams with tables the exit is tearing down.
   void stop();
   // Whether the listener thread is still running: false before start, after a failed
   // bind and once stop has taken effect.
@@ -85,6 +87,7 @@ class UDPSource {
   int port_;
   plat::AllowList allow_;
   std::shared_ptr<Shared> shared_;   // outlives this object while the thread runs
+  std::thread thread_;
 };
 
 }  // namespace ostra

@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -125,6 +128,41 @@ TEST_F(MenuE2E, KnobDatagramsOpenTheMenuThenTheSetupPage) {
   EXPECT_GT(count(shot, header), 400 * 25) << "screen kept at " << shot_;
   EXPECT_GT(count(shot, page_bg), 400 * 100);
   EXPECT_EQ(count(shot, selected), 0);  // the strip is gone
+}
+
+// The picker opened by datagram takes only the knob: values a bridge sends once while it
+// is open (a bearing pointer source, a message) are in the instrument once it closes.
+TEST_F(MenuE2E, DataSentWhileTheMonitorPickerIsOpenIsKept) {
+  start_app();
+  ASSERT_TRUE(wait_for("MODE=HSI", "IAS=90")) << "feedback: " << seen_ << "\noutput: " << app_->output();
+  send(R"({"mouse_select": true})");
+  // The picker fills the one screen there is.
+  std::optional<e2e::WindowPlace> place;
+  for (int i = 0; i < 200 && !(place && place->w == 800); ++i) {
+    std::this_thread::sleep_for(50ms);
+    place = e2e::window_place(display_, "VantrelOstra");
+  }
+  ASSERT_TRUE(place && place->w == 800 && place->h == 600) << app_->output();
+  send(R"({"brg1": "VLOC1", "messages": ["CHECK FUEL"]})");
+  std::this_thread::sleep_for(300ms);  // a few of the picker's turns
+  send("CMD=encoderpress");            // this screen: the choice is saved with the unit's settings
+  const auto saved = config_.path() / "VantrelOstra_A.json";
+  std::string text;
+  for (int i = 0; i < 200 && text.find("VLOC1") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(50ms);
+    std::ifstream in(saved);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(text.find("\"brg1\": \"VLOC1\""), std::string::npos) << text;
+
+  // The menu's last item but one is Messages only while a message is pending; pressed, it
+  // opens the message page, which the next press leaves for the page (MODE=HSI).
+  seen_.clear();
+  send("CMD=encoderpress");
+  for (int i = 0; i < 10; ++i) send("CMD=encoderright");
+  send("CMD=encoderleft;CMD=encoderpress;CMD=encoderpress");
+  EXPECT_TRUE(wait_for("MODE=HSI")) << "feedback: " << seen_;
+  EXPECT_EQ(seen_.find("MODE=PFD"), std::string::npos) << "feedback: " << seen_;
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(MonitorsE2E, FindsReportsAndRemembersThePanel) {
   ReportListener reports;
   const std::string report =
       "MONITOR=Dell E2219HN 1024x768;MAKE=Dell;MODEL=E2219HN;HWID=DEL2009;SERIAL=CX2TG8A50E6B;EDID=E2219HN;"
-      "INSTANCE=screen;ADAPTER=screen;X=0;Y=0;W=1024;H=768;UNIT=A";
+      "INSTANCE=screen;ADAPTER=screen;X=0;Y=0;W=1024;H=768";
   {
     auto app = run({"--monitor", "e2219", "--port", any_port()});
     ASSERT_TRUE(wait_for(*app, "[Ostra] Listening on")) << app->output();

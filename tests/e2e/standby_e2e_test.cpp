@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 #include "platform/udp.hpp"
 #include "support/process.hpp"
 #include "support/straddle.hpp"
+#include "support/x11.hpp"
 
 namespace {
 
@@ -81,19 +85,19 @@ TEST(StandbyProgram, TalksToTheBridgeOverLoopback) {
     bridge.send("CMD=encoderleft");
     first = bridge.next(200ms);
   }
-  EXPECT_EQ(first, "MODE=WAITING;UNIT=A") << app.output();
+  EXPECT_EQ(first, "MODE=WAITING") << app.output();
 
   bridge.send("ALT=5000;IAS=90");
-  EXPECT_EQ(bridge.next(), "MODE=HSI;UNIT=A");
+  EXPECT_EQ(bridge.next(), "MODE=HSI");
 
   // Menu, two turns to Altitude, press to edit, two turns up.
   bridge.send("CMD=encoderpress");
-  EXPECT_EQ(bridge.next(), "MODE=MENU;UNIT=A");
+  EXPECT_EQ(bridge.next(), "MODE=MENU");
   bridge.send("CMD=encoderright;CMD=encoderright");
   bridge.send("{\"cmd\": [\"encoderpress\", \"encoderright\"]}");
-  EXPECT_EQ(bridge.next(), "SELALT=5100;UNIT=A");
+  EXPECT_EQ(bridge.next(), "SELALT=5100");
   bridge.send("KEY=EncoderRight");
-  EXPECT_EQ(bridge.next(), "SELALT=5200;UNIT=A");
+  EXPECT_EQ(bridge.next(), "SELALT=5200");
 
   app.stop();
   EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
@@ -131,7 +135,21 @@ TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
   EXPECT_TRUE(second.running());  // it goes on without data
 
   bridge.send("ALT=5000;IAS=90");
-  EXPECT_EQ(bridge.next(), "MODE=HSI;UNIT=A");
+  EXPECT_EQ(bridge.next(), "MODE=HSI");
+}
+
+// PelionPFD with no display to open a window on: it says why and ends, never running on
+// without a picture.
+TEST(PortraitProgram, NoDisplayIsReportedAndEndsTheProgram) {
+  std::vector<std::string> argv = {"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "-u", "WAYLAND_DISPLAY",
+                                   "DISPLAY=:" + std::to_string(900 + ::getpid() % 90),
+                                   std::string(TEST_BIN_DIR) + "/PelionPFD", "--windowed", "--port",
+                                   std::to_string(free_port())};
+  e2e::Child app(argv);
+  const auto status = app.wait_exit(60s);
+  ASSERT_TRUE(status) << "still runs:\n" << app.output();
+  EXPECT_EQ(*status, 1) << app.output();
+  EXPECT_NE(app.output().find("SDL init failed: no display"), std::string::npos) << app.output();
 }
 
 TEST(StandbyProgram, ShotSavesTheWaitingScreen) {
@@ -218,9 +236,9 @@ TEST(StandbyProgram, FollowsValidDataThroughFloodsWithItsConsoleUnread) {
   bridge.send(e2e::straddling_datagram(';', "SELALT=12345"));
   bridge.send("CMD=encoderright");
   std::string step;
-  while ((step = bridge.next()) == "SELALT=3100;UNIT=A") {
+  while ((step = bridge.next()) == "SELALT=3100") {
   }
-  EXPECT_EQ(step, "SELALT=3200;UNIT=A");
+  EXPECT_EQ(step, "SELALT=3200");
 
   // Each flood, then a datagram resent until it shows. The floods only turn the knob
   // right, so each probe's answer lies below anything a flood could report.
@@ -271,6 +289,92 @@ TEST(StandbyProgram, FollowsValidDataThroughFloodsWithItsConsoleUnread) {
   EXPECT_LT(lines, 100u) << out;
   app.stop();
   if (!HasFailure()) fs::remove_all(dir);
+}
+
+// Starts in a row on an X server of its own that has no other client, so it resets
+// between them, while the test looks for the window: every start must show one. No driver
+// is named, as for a user, so SDL's own choice of driver is tried each time.
+TEST(StandbyProgram, OpensAWindowOnEveryStart) {
+  int display = 0;
+  const auto xvfb = e2e::start_xvfb(display, 800, 600, 150 + ::getpid() % 40);
+  ASSERT_TRUE(xvfb) << "no display for Xvfb";
+  e2e::TempDir config;
+  for (int start = 0; start < 12; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    e2e::Child app({kProgram, "--windowed", "--port", std::to_string(free_port()), "--config-dir", config.str()},
+                   {"SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "DISPLAY=:" + std::to_string(display)});
+    ASSERT_TRUE(app.started());
+    std::optional<e2e::WindowPlace> place;
+    for (int i = 0; i < 200 && !(place = e2e::window_place(display, "VantrelOstra")) && app.running(); ++i)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(place) << app.output();
+    app.stop();
+    EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
+  }
+}
+
+// With no display to open a window on, the program says so and ends, whether or not the
+// driver was named; it never runs on as a listener without a picture.
+TEST(StandbyProgram, NoDisplayIsReportedAndEndsTheProgram) {
+  int free_display = 200;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free_display))) ++free_display;
+  for (const char* driver : {"SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER="}) {
+    SCOPED_TRACE(driver);
+    e2e::TempDir config;
+    e2e::Child app({kProgram, "--windowed", "--port", std::to_string(free_port()), "--config-dir", config.str()},
+                   {driver, "DISPLAY=:" + std::to_string(free_display), "WAYLAND_DISPLAY="});
+    const auto status = app.wait_exit(20s);
+    EXPECT_EQ(status, 1) << app.output();
+    EXPECT_NE(app.output().find("[Ostra] display init failed: "), std::string::npos) << app.output();
+    EXPECT_EQ(app.output().find("Listening"), std::string::npos) << app.output();
+  }
+}
+
+// Closes in a row while flight data pours in: each ends cleanly (the listener is no
+// longer torn down under its feet at exit) and keeps the page the knob chose just before.
+TEST(StandbyProgram, ClosesCleanlyUnderADataFloodAndKeepsTheSave) {
+  namespace fs = std::filesystem;
+  e2e::TempDir config;
+  Bridge bridge;
+  std::atomic<uint16_t> port{0};
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    plat::UdpSocket out;
+    for (int k = 0; flooding; ++k) {
+      if (const uint16_t p = port) out.send_to("127.0.0.1", p, "ALT=" + std::to_string(k) + ";IAS=100;HDG=" +
+                                                                 std::to_string(k % 360) + ";MSG=flood " +
+                                                                 std::to_string(k));
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  // The flood ends with the test, a failed assertion included.
+  const std::unique_ptr<void, std::function<void(void*)>> stop_flood(&flood, [&](void*) {
+    flooding = false;
+    flood.join();
+  });
+  std::string page = "HSI";
+  for (int run = 0; run < 10 && !HasFailure(); ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    bridge.instrument_port = free_port();
+    e2e::Child app({kProgram, "--windowed", "--noboot", "--port", std::to_string(bridge.instrument_port),
+                    "--feedback-port", std::to_string(bridge.feedback.local_port()), "--config-dir", config.str()},
+                   kHeadless);
+    std::string seen;
+    ASSERT_TRUE(bridge.answers("ALT=5000;IAS=90", "MODE=" + page, seen, 20s)) << seen << app.output();
+    port = bridge.instrument_port;
+    // Menu, three turns to the other page, press: the choice is saved.
+    page = page == "HSI" ? "PFD" : "HSI";
+    bridge.send("CMD=encoderpress;CMD=encoderright;CMD=encoderright;CMD=encoderright;CMD=encoderpress");
+    std::string got;
+    while (!(got = bridge.next()).empty() && got.rfind("MODE=" + page, 0) != 0) seen += got + " ";
+    ASSERT_EQ(got, "MODE=" + page) << seen;
+    app.stop();
+    port = 0;
+    EXPECT_EQ(app.wait_exit(0ms), 0) << app.output();
+    std::ifstream file(config.path() / "VantrelOstra_A.json");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(file), {}).find("\"page\": \"" + page + "\""),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,10 @@ uint16_t free_udp_port() {
   return s.local_port();
 }
 
-bool same_rgb(plat::Color a, plat::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+// Near enough to tell the sky from the dark screen before it and from the ground.
+bool near_rgb(plat::Color a, plat::Color b) {
+  return std::abs(a.r - b.r) <= 24 && std::abs(a.g - b.g) <= 24 && std::abs(a.b - b.b) <= 24;
+}
 
 // Share of pixels whose colour differs by more than `tol` in any channel.
 double mismatch_share(const plat::Image& a, const plat::Image& b, int tol = 48) {
@@ -50,8 +54,8 @@ double mismatch_share(const plat::Image& a, const plat::Image& b, int tol = 48) 
   return double(bad) / (double(a.width()) * a.height());
 }
 
-constexpr plat::Color kStandbySky{52, 148, 236}, kPortraitSky{2, 85, 165};
-const std::string kStandbyState = "PWR=1;PITCH=0;ROLL=0;IAS=95;ALT=3200;VSI=0;HDG=90;BARO=29.92";
+constexpr plat::Color kStandbySky{42, 128, 211}, kPortraitSky{2, 85, 165};
+const std::string kStandbyState = "PWR=1;PAGE=PFD;PITCH=0;ROLL=0;IAS=95;ALT=3200;VSI=0;HDG=90;BARO=29.92";
 const std::string kPortraitState = "power_mode=1|pitch=0|roll=0|to_from_state=1|cdi_norm=1.5|gs_norm=99";
 
 // One program on an X server of its own, fed one state over and over.
@@ -91,7 +95,7 @@ class Launched {
       std::this_thread::sleep_for(300ms);
       if (std::chrono::steady_clock::now() - start < settle) continue;
       img = e2e::grab_screen(display_, dir_ / (name_ + ".png"));
-      if (!seen && !img.empty() && x < img.width() && y < img.height() && same_rgb(img.pixel(x, y), colour)) {
+      if (!seen && !img.empty() && x < img.width() && y < img.height() && near_rgb(img.pixel(x, y), colour)) {
         seen = true;
         until = std::min(until, std::chrono::steady_clock::now() + extra);
         if (extra == 0s) break;
@@ -112,7 +116,9 @@ class Launched {
 class Packaged : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("package_e2e_" + std::to_string(getpid()));
+    // A folder per test: a failed test's folder is kept for a look and must survive the next.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("package_e2e_" + std::to_string(getpid()) + "_" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -157,7 +163,7 @@ TEST_F(Packaged, InstalledProgramsKeepTheirFilesInTheUserFolders) {
                  std::to_string(free_udp_port())},
                 user_env(), 480, 320, dir_, "standby");
     ASSERT_TRUE(standby.started());
-    const plat::Image img = standby.feed_until(kStandbyState, 100, 40, kStandbySky, 30s);
+    const plat::Image img = standby.feed_until(kStandbyState, 140, 110, kStandbySky, 30s);
     EXPECT_FALSE(img.empty()) << "no attitude drawn; see " << dir_;
     // Closed the way systemd stops it: SIGTERM, a clean exit, the configuration saved.
     ::kill(standby.prog().pid(), SIGTERM);
@@ -225,10 +231,12 @@ TEST_F(Arm64UnderQemu, StandbyDrawsTheSameFrameAsAmd64) {
   if (!ready()) GTEST_SKIP() << "ARM64_ROOT unset or no qemu-aarch64: scripts/package --test runs this";
   const auto [amd, arm] = both("VantrelOstra", {"--windowed", "--noboot", "--feedback-port",
                                                 std::to_string(free_udp_port())},
-                               480, 320, kStandbyState, 100, 40, kStandbySky, 0s);
+                               480, 320, kStandbyState, 140, 110, kStandbySky, 0s);
   ASSERT_FALSE(amd.empty());
   ASSERT_FALSE(arm.empty());
-  EXPECT_LT(mismatch_share(amd, arm), 0.01) << "frames kept in " << dir_;
+  const double share = mismatch_share(amd, arm);
+  std::printf("arm64 frame differs from amd64 in %.3f%% of its pixels\n", share * 100);
+  EXPECT_LT(share, 0.01) << "frames kept in " << dir_;
 }
 
 TEST_F(Arm64UnderQemu, PortraitDrawsTheSameFrameAsAmd64) {
@@ -236,7 +244,9 @@ TEST_F(Arm64UnderQemu, PortraitDrawsTheSameFrameAsAmd64) {
   const auto [amd, arm] = both("PelionPFD", {"--windowed"}, 720, 1280, kPortraitState, 250, 200, kPortraitSky, 15s);
   ASSERT_FALSE(amd.empty());
   ASSERT_FALSE(arm.empty());
-  EXPECT_LT(mismatch_share(amd, arm), 0.01) << "frames kept in " << dir_;
+  const double share = mismatch_share(amd, arm);
+  std::printf("arm64 frame differs from amd64 in %.3f%% of its pixels\n", share * 100);
+  EXPECT_LT(share, 0.01) << "frames kept in " << dir_;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(BridgeWithStandby, KnobEditComesBackAsFeedbackAndIsEchoed) {
     knob.send_to("127.0.0.1", instrument, std::string("CMD=") + word);
     std::this_thread::sleep_for(60ms);
   }
-  const std::string sel = wait_for(bridge, std::regex(R"(feedback SELALT=(\d+);UNIT=A  \(new target, echoed\))"), 5s);
+  const std::string sel = wait_for(bridge, std::regex(R"(feedback SELALT=(\d+)  \(new target, echoed\))"), 5s);
   ASSERT_EQ(sel, "3100") << bridge.output() << app.output();
   EXPECT_NE(bridge.output().find("feedback MODE=MENU"), std::string::npos) << bridge.output();
 

@@ -121,6 +121,9 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
       {"--xplane-host", "010.0.0.1"}, {"--xplane-host", "0x7f.0.0.1"}, {"--xplane-host", "127.1"},
       {"--start", "91,0"},      {"--start", "53.4"},        {"--start", "nan,0"},
       {"--start", "53,181"},    {"--sim", "xplane", "--start", "1,1"}, {"--replay", "/dev/null", "--start", "1,1"},
+      // FlightGear elsewhere must be told an address of this computer it can reach.
+      {"--fg-host", "010.0.0.1"}, {"--fg-host", "192.168.1.10"},
+      {"--fg-host", "192.168.1.10", "--listen", "0.0.0.0", "--allow", "192.168.1.10"},
   };
   for (const auto& c : cases) {
     e2e::Child bad(with({kBridge}, c));

@@ -100,7 +100,7 @@ TEST(SerialHost, TokenScriptTurnsTheBacklightDownAndReportsIt) {
     }
     if (r.data.rfind("BACKLIGHT=", 0) == 0) feedback.push_back(r.data);
   }
-  EXPECT_EQ(feedback, (std::vector<std::string>{"BACKLIGHT=90;UNIT=A", "BACKLIGHT=80;UNIT=A"}));
+  EXPECT_EQ(feedback, (std::vector<std::string>{"BACKLIGHT=90", "BACKLIGHT=80"}));
 
   // The panel going away ends the host.
   ::close(master);

@@ -111,6 +111,42 @@ TEST(FlightGearSource, RelaysLinesTakesSettingsBackAndTellsSilenceOnce) {
   std::filesystem::remove(rec);
 }
 
+// FlightGear on another computer (127.0.0.2), the bridge on its own (127.0.0.3): the
+// printed command sends there, only FlightGear's lines are taken, settings go back to it.
+TEST(FlightGearSource, AcrossComputersTakesOnlyFlightGearsLines) {
+  Instruments inst;
+  plat::UdpSocket fg_input, stranger, fg;
+  ASSERT_TRUE(fg_input.bind("127.0.0.2", 0));
+  ASSERT_TRUE(fg.bind("127.0.0.2", 0));
+  ASSERT_TRUE(stranger.bind("127.0.0.4", 0));
+  const uint16_t fg_output = free_port(), feedback = free_port();
+  e2e::Child bridge(with({kBridge, "--sim", "flightgear", "--fg-host", "127.0.0.2", "--listen", "127.0.0.3",
+                          "--fg-port", std::to_string(fg_output), "--fg-input-port",
+                          std::to_string(fg_input.local_port())},
+                         inst.args(feedback)));
+  const std::string fgfs = wait_for(bridge, std::regex("(?:^|\n)((?:dbus-run-session -- )?\\S*fgfs [^\n]*)\n"), 5s);
+  EXPECT_NE(fgfs.find(" --generic=socket,out,30,127.0.0.3," + std::to_string(fg_output) +
+                      ",udp,sim-bridge --generic=socket,in,10,," + std::to_string(fg_input.local_port()) +
+                      ",udp,sim-bridge "),
+            std::string::npos)
+      << bridge.output();
+  EXPECT_NE(bridge.output().find("from 127.0.0.2; start it there with:"), std::string::npos) << bridge.output();
+
+  const auto lines = fixture_lines();
+  stranger.send_to("127.0.0.3", fg_output, lines.front());
+  EXPECT_TRUE(gather(inst.portrait, 400ms).empty());
+  fg.send_to("127.0.0.3", fg_output, lines.front());
+  EXPECT_TRUE(any_has(gather(inst.portrait, 400ms), "alt=")) << bridge.output();
+
+  plat::UdpSocket pilot;
+  pilot.send_to("127.0.0.3", feedback, "SELHDG=25.0");
+  fg_input.set_recv_timeout(3.0);
+  const auto to_fg = fg_input.recv(4096);
+  EXPECT_NE(to_fg.data.find(",25.0,"), std::string::npos) << to_fg.data << bridge.output();
+  bridge.stop();
+  EXPECT_EQ(bridge.wait_exit(0ms), 0) << bridge.output();
+}
+
 // X-Plane's side, written from its UDP documentation: it answers RREF subscriptions from
 // the port it listens on, to the port the requests came from.
 struct XPlaneStandIn {

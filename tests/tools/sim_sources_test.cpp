@@ -151,6 +151,10 @@ TEST(FlightGearProtocol, CommandToPaste) {
        "/usr/games/fgfs '--data=/home/a b/it'\\''s/share/flightgear' " + generic},
       {{"", true, ""}, "fgfs " + generic},
   };
+  // FlightGear on another computer sends to the bridge's address and hears on every interface.
+  EXPECT_NE(fg::fgfs_command({"fgfs", true, ""}, 5505, 5506, 30, "192.168.1.20", true)
+                .find(" --generic=socket,out,30,192.168.1.20,5505,udp,sim-bridge --generic=socket,in,10,,5506,udp,"),
+            std::string::npos);
   for (const auto& c : cases) {
     const std::string cmd = fg::fgfs_command(c.setup, 5505, 5506, 30);
     EXPECT_EQ(cmd.substr(0, c.starts.size()), c.starts);

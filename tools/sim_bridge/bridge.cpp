@@ -247,7 +247,7 @@ int run_bridge(const Options& o, const std::atomic<bool>& stop) {
       listed(portrait_dests(o)) + ", " + s.hearing() + (o.allow.empty() ? "" : ", from " + o.allow.text() + " only"));
   int status = 0;
   if (o.sim == "flightgear") {
-    const auto link = fg::make_link(o.fg_port, o.fg_input_port, o.rate);
+    const auto link = fg::make_link(o.fg_port, o.fg_input_port, o.rate, fg::Peer{o.fg_host, o.listen});
     status = run_live(o, s, *link);
   } else if (o.sim == "xplane") {
     const auto link = xp::make_link(o.xplane_host, o.xplane_port, o.xplane_listen_port, o.rate);

@@ -166,15 +166,18 @@ Setup find_setup() {
   return s;
 }
 
-std::string fgfs_command(const Setup& setup, int out_port, int in_port, double out_hz) {
+std::string fgfs_command(const Setup& setup, int out_port, int in_port, double out_hz, const std::string& bridge_ip,
+                         bool remote) {
   const std::string hz = format_number(out_hz);
   std::string cmd;
   if (!setup.session_bus) cmd += "dbus-run-session -- ";
   cmd += setup.fgfs.empty() ? std::string("fgfs") : shell_word(setup.fgfs);
   // --data adds a folder FlightGear searches for Protocol/ files besides its own.
   if (!setup.data.empty()) cmd += " " + shell_word("--data=" + setup.data);
-  cmd += " --generic=socket,out," + hz + ",127.0.0.1," + std::to_string(out_port) + ",udp," + PROTOCOL +
-         " --generic=socket,in,10,127.0.0.1," + std::to_string(in_port) + ",udp," + PROTOCOL;
+  // An empty host makes FlightGear's input listen on every interface of its computer.
+  cmd += " --generic=socket,out," + hz + "," + bridge_ip + "," + std::to_string(out_port) + ",udp," + PROTOCOL +
+         " --generic=socket,in,10," + (remote ? "" : "127.0.0.1") + "," + std::to_string(in_port) + ",udp," +
+         PROTOCOL;
   // Light: no scenery download, sound, traffic, clouds or shaders; a small window; in the
   // air near KSFO with the nearby SFO VOR tuned, so every instrument has something to show.
   cmd += " --disable-terrasync --disable-sound --disable-ai-traffic --disable-splash-screen --disable-clouds"
@@ -187,14 +190,19 @@ namespace {
 
 class Link : public SimLink {
  public:
-  Link(int listen_port, int input_port, double out_hz)
-      : listen_port_(listen_port), input_port_(input_port), out_hz_(out_hz) {}
+  Link(int listen_port, int input_port, double out_hz, Peer peer)
+      : listen_port_(listen_port),
+        input_port_(input_port),
+        out_hz_(out_hz),
+        peer_(peer),
+        bind_ip_(peer.remote() ? peer.bridge_ip.text() : "127.0.0.1"),
+        fg_ip_(peer.fg_host.text()) {}
 
   std::string name() const override { return "FlightGear"; }
 
   bool open(std::string* why) override {
-    if (!in_.valid() || !in_.bind("127.0.0.1", static_cast<uint16_t>(listen_port_))) {
-      *why = "cannot listen for FlightGear on 127.0.0.1:" + std::to_string(listen_port_) + ": " + in_.error();
+    if (!in_.valid() || !in_.bind(bind_ip_, static_cast<uint16_t>(listen_port_))) {
+      *why = "cannot listen for FlightGear on " + bind_ip_ + ":" + std::to_string(listen_port_) + ": " + in_.error();
       return false;
     }
     const Setup setup = find_setup();
@@ -203,10 +211,11 @@ class Link : public SimLink {
       say("sim-bridge.xml is not in share/flightgear/Protocol beside the bridge's folder; "
           "add --data=FOLDER (the folder holding Protocol/sim-bridge.xml) to the command below");
     }
-    say("waiting for FlightGear on 127.0.0.1:" + std::to_string(in_.local_port()) + "; start it with:");
+    const std::string where = peer_.remote() ? " from " + fg_ip_ + "; start it there with:" : "; start it with:";
+    say("waiting for FlightGear on " + bind_ip_ + ":" + std::to_string(in_.local_port()) + where);
     // Printed bare, so it can be pasted as it stands; after the lines queued before it.
     plat::console_flush();
-    std::printf("%s\n", fgfs_command(setup, in_.local_port(), input_port_, out_hz_).c_str());
+    std::printf("%s\n", fgfs_command(setup, in_.local_port(), input_port_, out_hz_, bind_ip_, peer_.remote()).c_str());
     std::fflush(stdout);
     return true;
   }
@@ -215,6 +224,8 @@ class Link : public SimLink {
     in_.set_recv_timeout(std::max(wait_s, 0.001));
     const auto r = in_.recv(4096);
     if (r.status != plat::UdpSocket::RecvStatus::Ok) return false;
+    // Across computers only FlightGear's own lines count; others are not read.
+    if (peer_.remote() && r.from_ip != fg_ip_) return false;
     // One line a datagram as FlightGear sends it; several are taken in turn, the last wins.
     bool any = false;
     std::string_view rest = r.data;
@@ -238,7 +249,7 @@ class Link : public SimLink {
   void write(const Change&, const SimState& s) override {
     // The line sets all three properties; the ones the pilot did not touch go back as
     // FlightGear last reported them.
-    if (!out_.send_to("127.0.0.1", static_cast<uint16_t>(input_port_), input_line(s)) && !send_failed_) {
+    if (!out_.send_to(fg_ip_, static_cast<uint16_t>(input_port_), input_line(s)) && !send_failed_) {
       send_failed_ = true;
       say("send to FlightGear's input failed: " + out_.error());
     }
@@ -247,6 +258,8 @@ class Link : public SimLink {
  private:
   int listen_port_, input_port_;
   double out_hz_;
+  Peer peer_;
+  std::string bind_ip_, fg_ip_;
   plat::UdpSocket in_, out_;
   bool warned_ = false;
   bool send_failed_ = false;
@@ -254,8 +267,8 @@ class Link : public SimLink {
 
 }  // namespace
 
-std::unique_ptr<SimLink> make_link(int listen_port, int input_port, double out_hz) {
-  return std::make_unique<Link>(listen_port, input_port, out_hz);
+std::unique_ptr<SimLink> make_link(int listen_port, int input_port, double out_hz, Peer peer) {
+  return std::make_unique<Link>(listen_port, input_port, out_hz, peer);
 }
 
 }  // namespace simbridge::fg

@@ -12,6 +12,8 @@
 #include <memory>
 #include <span>
 #include <string>
+
+#include "platform/net_address.hpp"
 #include <string_view>
 
 #include "tools/sim_bridge/sim_link.hpp"
@@ -51,10 +53,22 @@ Setup find_setup();
 // protocol file read from where the bridge has it, and options that get a modest machine
 // into the air within a minute (no scenery download, a small window, airborne near KSFO,
 // whose scenery comes with FlightGear).
-std::string fgfs_command(const Setup& setup, int out_port, int in_port, double out_hz);
+// With FlightGear on another computer (remote), its lines go to bridge_ip and its input
+// listens on every interface of that computer.
+std::string fgfs_command(const Setup& setup, int out_port, int in_port, double out_hz,
+                         const std::string& bridge_ip = "127.0.0.1", bool remote = false);
 
-// The link: hears FlightGear's lines on 127.0.0.1:listen_port and sends settings to
-// FlightGear's input on 127.0.0.1:input_port.
-std::unique_ptr<SimLink> make_link(int listen_port, int input_port, double out_hz);
+// Where FlightGear runs and where the bridge hears it. On one computer (fg_host 127.0.0.1)
+// both sides use 127.0.0.1; otherwise the bridge hears on bridge_ip, takes lines from
+// fg_host only and sends the pilot's settings there.
+struct Peer {
+  plat::Ipv4 fg_host = plat::Ipv4::loopback();
+  plat::Ipv4 bridge_ip = plat::Ipv4::loopback();
+  bool remote() const { return !(fg_host == plat::Ipv4::loopback()); }
+};
+
+// The link: hears FlightGear's lines on listen_port and sends settings to FlightGear's input
+// on input_port, at the addresses the peer gives.
+std::unique_ptr<SimLink> make_link(int listen_port, int input_port, double out_hz, Peer peer = {});
 
 }  // namespace simbridge::fg

@@ -143,13 +143,20 @@ ParseResult parse_options(int argc, const char* const* argv) {
   replay->excludes(rate)->excludes(speed)->excludes(json);
   add_port(app, "--fg-port", o.fg_port, "UDP port to hear FlightGear's generic output on", 1);
   add_port(app, "--fg-input-port", o.fg_input_port, "UDP port of FlightGear's generic input", 1);
+  const CLI::Validator ipv4(
+      [](std::string& t) -> std::string {
+        return plat::parse_ipv4(t) ? "" : "'" + t + "' is not an IPv4 address of four decimal numbers (no leading zeros)";
+      },
+      "", "IPV4");
+  std::string fg_host;
+  auto* fg_host_opt = app.add_option("--fg-host", fg_host,
+                                     "IPv4 address of the computer FlightGear runs on (default 127.0.0.1; another "
+                                     "computer needs --listen with this one's address)")
+                          ->type_name("IP")
+                          ->check(ipv4);
   app.add_option("--xplane-host", o.xplane_host, "IPv4 address of X-Plane (default 127.0.0.1)")
       ->type_name("IP")
-      ->check(CLI::Validator(
-          [](std::string& t) -> std::string {
-            return plat::parse_ipv4(t) ? "" : "'" + t + "' is not an IPv4 address of four decimal numbers (no leading zeros)";
-          },
-          "", "IPV4"));
+      ->check(ipv4);
   add_port(app, "--xplane-port", o.xplane_port, "X-Plane's UDP port", 1);
   add_port(app, "--xplane-listen-port", o.xplane_listen_port,
            "UDP port where X-Plane's answers reach the bridge; 0 any free port", 0);
@@ -158,6 +165,14 @@ ParseResult parse_options(int argc, const char* const* argv) {
   try {
     app.parse(argc, argv);
     apply_net_options(net, o);
+    if (fg_host_opt->count()) {
+      o.fg_host = *plat::parse_ipv4(fg_host);
+      // FlightGear is told where to send its lines: an address it can reach, not "any".
+      if (!(o.fg_host == plat::Ipv4::loopback()) &&
+          (o.listen.is_any() || (o.listen.is_loopback() != o.fg_host.is_loopback())))
+        throw CLI::ValidationError("--fg-host", "FlightGear on " + o.fg_host.text() +
+                                                    " needs --listen with this computer's address on that network");
+    }
     // Recording over the file being played would empty it before it is read.
     if (o.record && o.replay &&
         std::filesystem::weakly_canonical(*o.record) == std::filesystem::weakly_canonical(*o.replay)) {

@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::string> replay;
   int fg_port = 5505;          // where FlightGear's generic output reaches the bridge
   int fg_input_port = 5506;    // where FlightGear's generic input hears the pilot's settings
+  plat::Ipv4 fg_host = plat::Ipv4::loopback();   // the computer FlightGear runs on
   std::string xplane_host = "127.0.0.1";
   int xplane_port = 49000;     // X-Plane's UDP port
   int xplane_listen_port = 0;  // the bridge's own port, where X-Plane answers; 0 any free port

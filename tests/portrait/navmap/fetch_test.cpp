@@ -176,3 +176,23 @@ TEST(Fetch, ASilentServerIsGivenUpOnce) {
   EXPECT_EQ(lines[3], "[NavData] Not downloading runways.csv: the server timed out.");
   EXPECT_TRUE(fs::is_empty(s.dir));
 }
+
+// A link planted beside the target, where a fixed temporary name would be, is never written
+// through: the download lands whole under its own name and the linked file keeps its text.
+TEST(Fetch, ALinkBesideTheTargetIsNeverWrittenThrough) {
+  TempDir tmp;
+  const fs::path dir = tmp / "navdata";
+  fs::create_directories(dir);
+  for (const char* f : {"airports.csv", "runways.csv"}) write_file(dir / f, "kept");
+  write_file(tmp / "precious", "precious");
+  fs::create_symlink(tmp / "precious", dir / "navaids.csv.part");
+  const std::string navaids = "id,ident,type,latitude_deg,longitude_deg\n1,VA,VOR,50,1\n";
+  HttpsServer server({{"/ourairports-data/navaids.csv", {200, navaids}}}, tmp / "cert.pem");
+  CaptureStdout out;
+  download_ourairports_data(settings_for(server, dir));
+  EXPECT_EQ(out.lines()[2], "[NavData] navaids.csv saved (0 KB)");
+  EXPECT_EQ(read_file(tmp / "precious"), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir / "navaids.csv"));
+  EXPECT_EQ(read_file(dir / "navaids.csv"), navaids);
+  EXPECT_EQ(files_in(dir), (std::set<std::string>{"airports.csv", "navaids.csv", "navaids.csv.part", "runways.csv"}));
+}

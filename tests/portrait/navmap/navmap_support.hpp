@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.hpp"
+
 namespace pelion::test {
 
 namespace fs = std::filesystem;
@@ -63,21 +65,35 @@ inline std::string read_file(const fs::path& p) {
   return ss.str();
 }
 
-// Captures std::cout while alive.
+// Captures standard output while alive, at the descriptor: the console's lines come from
+// a thread of their own and are waited for. lines() ends the capture.
 class CaptureStdout {
  public:
-  CaptureStdout() : old_(std::cout.rdbuf(buf_.rdbuf())) {}
-  ~CaptureStdout() { std::cout.rdbuf(old_); }
+  CaptureStdout() {
+    std::cout.flush();
+    ::testing::internal::CaptureStdout();
+  }
+  ~CaptureStdout() { take(); }
+  CaptureStdout(const CaptureStdout&) = delete;
+  CaptureStdout& operator=(const CaptureStdout&) = delete;
   std::vector<std::string> lines() const {
+    take();
     std::vector<std::string> out;
-    std::istringstream in(buf_.str());
+    std::istringstream in(text_);
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
   }
 
  private:
-  std::ostringstream buf_;
-  std::streambuf* old_;
+  void take() const {
+    if (taken_) return;
+    std::cout.flush();
+    plat::console_flush();
+    text_ = ::testing::internal::GetCapturedStdout();
+    taken_ = true;
+  }
+  mutable std::string text_;
+  mutable bool taken_ = false;
 };
 
 }  // namespace pelion::test

@@ -127,6 +127,30 @@ TEST_F(FacadeTest, TickDrawsOnlyWhenAFrameIsDueAndUpdatesReachTheNextFrame) {
   EXPECT_FALSE(app->update(Value::array({1, 2})));
 }
 
+// A host that queues words with no frame loop running holds at most 1024 words and
+// 64 KiB of them: 5,000 words of 1 MB must not take gigabytes.
+TEST_F(FacadeTest, CommandQueueIsBoundedInWordsAndBytes) {
+  const struct {
+    size_t word_bytes;
+    int tries, taken;
+  } cases[] = {{1u << 20, 5000, 0}, {4096, 100, 16}, {12, 2000, 1024}};
+  for (const auto& c : cases) {
+    auto app = tick_app();
+    const std::string word(c.word_bytes, 'x');
+    int taken = 0;
+    for (int i = 0; i < c.tries; ++i) taken += app->command(word);
+    EXPECT_EQ(taken, c.taken) << c.word_bytes << "-byte words";
+  }
+  // A frame empties the queue, and it takes words again.
+  auto app = tick_app();
+  ASSERT_TRUE(app->init_display());
+  while (app->command(std::string(4096, 'x'))) {
+  }
+  now_ms_ += 40;
+  ASSERT_TRUE(app->tick());
+  EXPECT_TRUE(app->command("encoderpress"));
+}
+
 TEST_F(FacadeTest, DatagramWordsAreExecutedButAreNoData) {
   const uint16_t port = free_udp_port();
   ASSERT_NE(port, 0);

@@ -45,8 +45,8 @@ TEST_F(FeedbackTest, EachPairIsOneDatagramFromOneSourcePort) {
   auto b = rx_.recv();
   ASSERT_EQ(a.status, plat::UdpSocket::RecvStatus::Ok);
   ASSERT_EQ(b.status, plat::UdpSocket::RecvStatus::Ok);
-  EXPECT_EQ(a.data, "SELALT=5100;UNIT=A");
-  EXPECT_EQ(b.data, "SELALT=5200;UNIT=A");
+  EXPECT_EQ(a.data, "SELALT=5100");   // a single-computer cockpit: no unit field
+  EXPECT_EQ(b.data, "SELALT=5200");
   EXPECT_EQ(a.from_port, b.from_port);  // the socket is kept, not made per send
 }
 
@@ -61,7 +61,7 @@ TEST_F(FeedbackTest, FailuresAndNonAsciiAreSwallowed) {
   send_feedback("MODE", "MENU");
   FEEDBACK_PORT = rx_.local_port();
   send_feedback("MODE", "HSI");
-  EXPECT_EQ(receive(), "MODE=HSI;UNIT=A");
+  EXPECT_EQ(receive(), "MODE=HSI");
 }
 
 #if defined(__unix__)
@@ -95,7 +95,7 @@ TEST(Report, SendsUtf8LineAndLogsIt) {
   const bool ok = send_report(line);
   const std::string out = test_support::captured_console();
   EXPECT_TRUE(ok);
-  EXPECT_EQ(out, "[Ostra] -> 127.0.0.1:49006  " + line + ";UNIT=A\n");
+  EXPECT_EQ(out, "[Ostra] -> 127.0.0.1:49006  " + line + "\n");
   if (fd < 0) GTEST_SKIP() << "port 49006 is in use; delivery not checked";
 #if defined(__unix__)
   // Another run's report may arrive too; look for ours among the first few.
@@ -104,7 +104,7 @@ TEST(Report, SendsUtf8LineAndLogsIt) {
     char buf[512];
     const ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n < 0) break;
-    found = std::string(buf, static_cast<size_t>(n)) == line + ";UNIT=A";
+    found = std::string(buf, static_cast<size_t>(n)) == line;
   }
   close(fd);
   EXPECT_TRUE(found);
@@ -122,12 +122,14 @@ TEST(Report, GoesToTheGivenAddressFromTheListeningOneAndNamesTheUnit) {
   REPORT_TO = {*plat::parse_ipv4("127.0.0.3"), bridge.local_port()};
   SEND_FROM = *plat::parse_ipv4("127.0.0.4");
   UNIT_ID = "B";
+  TAG_UNIT = true;
   testing::internal::CaptureStdout();
   EXPECT_TRUE(send_report("MONITOR=x;H=320"));
   const std::string out = test_support::captured_console();
   REPORT_TO = saved_to;
   SEND_FROM.reset();
   UNIT_ID = saved_unit;
+  TAG_UNIT = false;
   EXPECT_EQ(out, "[Ostra] -> 127.0.0.3:" + std::to_string(bridge.local_port()) + "  MONITOR=x;H=320;UNIT=B\n");
   const auto got = bridge.recv();
   ASSERT_EQ(got.status, plat::UdpSocket::RecvStatus::Ok);
@@ -140,9 +142,11 @@ TEST_F(FeedbackTest, GoesToFeedbackToWhenSet) {
   ASSERT_TRUE(bridge.bind("127.0.0.3", 0)) << bridge.error();
   ASSERT_TRUE(bridge.set_recv_timeout(5.0));
   FEEDBACK_TO = plat::Endpoint{*plat::parse_ipv4("127.0.0.3"), bridge.local_port()};
+  TAG_UNIT = true;   // as the feedback-to option sets it
   send_feedback("CRS", "90.5");
   FEEDBACK_TO.reset();
   send_feedback("OBS", "180.0");   // back to 127.0.0.1 and FEEDBACK_PORT
+  TAG_UNIT = false;
   EXPECT_EQ(bridge.recv().data, "CRS=90.5;UNIT=A");
   EXPECT_EQ(receive(), "OBS=180.0;UNIT=A");
 }
