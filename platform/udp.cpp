@@ -75,15 +75,28 @@ std::string describe(int e) {
     case WSAEINVAL: return "Invalid argument";
     default: break;
   }
-  char buf[256] = {};
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                 static_cast<DWORD>(e), 0, buf, sizeof buf, nullptr);
-  std::string text(buf, n);
+  // The wide call: the system's text in any language, whatever the process code page.
+  wchar_t wide[256] = {};
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                 static_cast<DWORD>(e), 0, wide, 256, nullptr);
+  char buf[768] = {};
+  const int len = n == 0 ? 0
+                         : WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), buf, sizeof buf, nullptr, nullptr);
+  std::string text(buf, static_cast<size_t>(std::max(len, 0)));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
     text.pop_back();
   return (text.empty() ? "socket error" : text) + " (" + std::to_string(e) + ")";
 #else
   return std::strerror(e);
+#endif
+}
+
+// The resolver's text for a getaddrinfo failure: Winsock reports those as socket errors.
+std::string describe_resolver(int rc) {
+#ifdef _WIN32
+  return describe(rc);
+#else
+  return gai_strerror(rc);
 #endif
 }
 
@@ -123,7 +136,7 @@ Parsed<Ipv4> resolve_host(const std::string& host) {
   addrinfo* res = nullptr;
   const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &res);
   if (rc != 0 || !res) {
-    std::string why = rc != 0 ? gai_strerror(rc) : "no answer";
+    std::string why = rc != 0 ? describe_resolver(rc) : "no answer";
     while (!why.empty() && (why.back() == ' ' || why.back() == '.' || why.back() == '\n')) why.pop_back();
     out.error = "cannot resolve '" + host + "' to an IPv4 address: " + why;
     if (res) ::freeaddrinfo(res);

@@ -60,6 +60,17 @@ std::optional<std::pair<int, int>> window_pos_hint() {
   return std::make_pair(x, y);
 }
 
+void hint_window_pos(int x, int y) {
+  const std::string pos = std::to_string(x) + "," + std::to_string(y);
+#ifdef _WIN32
+  // SDL_setenv would change only the system's copy of the environment on Windows, which the
+  // C library's getenv (and SDL_getenv with it) does not read back; _putenv_s changes both.
+  _putenv_s("SDL_VIDEO_WINDOW_POS", pos.c_str());
+#else
+  setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
+#endif
+}
+
 Window::Window(const WindowOptions& opts) {
   if (!init_video()) {
     err_ = std::string("SDL video: ") + SDL_GetError();

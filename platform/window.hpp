@@ -22,6 +22,8 @@ enum class WindowKind { Normal, Borderless, Resizable, Fullscreen };
 
 // "x,y" from SDL_VIDEO_WINDOW_POS: where a window opens when its options name no position.
 std::optional<std::pair<int, int>> window_pos_hint();
+// Sets that hint for the next window (in the environment both SDL and the hint reader see).
+void hint_window_pos(int x, int y);
 
 struct WindowOptions {
   std::string title;

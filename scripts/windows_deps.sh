@@ -113,8 +113,10 @@ build_dep() {
         -DPNG_EXECUTABLES=OFF "${ZLIB_ARGS[@]}" ;;
     freetype)
       fetch_source "$pkg"
-      cmake_dep freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
+      # zlib is Debian's: without it FreeType compiles its own copy in, whose exported
+      # names clash with libz.a in the same link.
+      cmake_dep freetype "$src" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "${ZLIB_ARGS[@]}" ;;
     harfbuzz)
       # One translation unit (src/harfbuzz.cc), shaping with FreeType only.
       fetch_source "$pkg"
@@ -122,7 +124,10 @@ build_dep() {
         -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF -DHB_BUILD_UTILS=OFF \
         -DHB_BUILD_SUBSET=OFF -DHB_HAVE_UNISCRIBE=OFF -DHB_HAVE_GDI=OFF -DHB_HAVE_DIRECTWRITE=OFF ;;
     pixman)
+      # Its build marks every function dllexport, the static archive too, and the DLL that
+      # links it would export pixman alongside its own interface.
       fetch_source "$pkg"
+      sed -i "s/^if cc.has_function_attribute('dllexport')/if false/" "$src/pixman/meson.build"
       local cross
       cross=$(meson_cross_file)
       rm -rf "$DEPS_WORK/build/pixman"

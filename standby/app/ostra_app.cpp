@@ -26,8 +26,7 @@ constexpr size_t COMMAND_QUEUE_LIMIT = 1024;
 constexpr size_t COMMAND_QUEUE_BYTES = 64 * 1024;
 
 void hint_position(const MonitorRecord& m) {
-  const std::string pos = std::to_string(m.x) + "," + std::to_string(m.y);
-  SDL_setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
+  plat::hint_window_pos(m.x, m.y);
 }
 
 // The words of a gathered datagram map, which it no longer holds afterwards.

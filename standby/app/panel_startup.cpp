@@ -23,8 +23,7 @@ const std::string& or_none(const std::string& s) {
 
 // SDL opens the next window at this desktop position.
 void hint_window_position(const MonitorRecord& m) {
-  const std::string pos = std::to_string(m.x) + "," + std::to_string(m.y);
-  SDL_setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
+  plat::hint_window_pos(m.x, m.y);
 }
 
 // "Matched" only when the identification itself chose the monitor; otherwise the rule that did.

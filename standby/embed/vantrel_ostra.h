@@ -15,6 +15,14 @@
 
 #include <stddef.h>
 
+/* On Windows the DLL exports exactly the functions below (hosts reach them through the
+ * import library or GetProcAddress). */
+#if defined(_WIN32) && defined(VANTREL_OSTRA_BUILD)
+#define OSTRA_API __declspec(dllexport)
+#else
+#define OSTRA_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -39,64 +47,64 @@ enum {
  * listen_udp: also gather datagrams on udp_ip:udp_port (NULL ip means "127.0.0.1").
  * *out is set only on success. One instrument per process: a second ostra_create while
  * one lives returns OSTRA_E_STATE. */
-int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip, int udp_port, ostra_app** out);
+OSTRA_API int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip, int udp_port, ostra_app** out);
 
 /* Folder of the unit configuration file (default: beside the executable). Only before
  * the display is opened. */
-int ostra_set_config_dir(ostra_app* app, const char* dir);
+OSTRA_API int ostra_set_config_dir(ostra_app* app, const char* dir);
 
 /* Anti-aliased lines, polygons, circles and arcs (on != 0) or the plain pixels of the
  * default (on == 0), over the unit configuration file's "smooth" key. Only before the
  * display is opened. */
-int ostra_set_smooth(ostra_app* app, int on);
+OSTRA_API int ostra_set_smooth(ostra_app* app, int on);
 
 /* Process-wide: the port on 127.0.0.1 that changes made with the knob are sent to
  * (default 49053). Set it before a display is opened. */
-int ostra_set_feedback_port(int port);
+OSTRA_API int ostra_set_feedback_port(int port);
 
 /* A cockpit on several computers. ostra_set_allow: the senders the listener takes
  * datagrams from, a comma-separated list of addresses and networks ("192.168.1.20,
  * 10.0.0.0/24"); others are dropped unread. A udp_ip beyond the loopback interface (for
  * example "0.0.0.0") needs it, or the listener is not started. Only before the display is
  * opened. */
-int ostra_set_allow(ostra_app* app, const char* senders);
+OSTRA_API int ostra_set_allow(ostra_app* app, const char* senders);
 /* Process-wide, before a display is opened: where feedback and monitor reports go, as
  * "HOST:PORT" (an IPv4 address or a name, looked up once here; without ":PORT" the
  * feedback port or 49006). NULL restores the default. Once any of these three was set,
  * feedback and report lines end in the unit field (";UNIT=A"). */
-int ostra_set_feedback_to(const char* host_port);
-int ostra_set_report_to(const char* host_port);
+OSTRA_API int ostra_set_feedback_to(const char* host_port);
+OSTRA_API int ostra_set_report_to(const char* host_port);
 
 /* Tick mode. ostra_tick returns 1 while running, 0 once the window was closed (or Esc or
  * Q pressed), or an error. It never waits and draws only when a frame is due. */
-int ostra_init_display(ostra_app* app);
-int ostra_tick(ostra_app* app);
+OSTRA_API int ostra_init_display(ostra_app* app);
+OSTRA_API int ostra_tick(ostra_app* app);
 
 /* Field values for the next frame, all applied in one update. Unknown field names are
  * refused and nothing of that call is applied. */
-int ostra_update(ostra_app* app, const char* const* fields, const double* values, size_t count);
-int ostra_update_text(ostra_app* app, const char* field, const char* value);
+OSTRA_API int ostra_update(ostra_app* app, const char* const* fields, const double* values, size_t count);
+OSTRA_API int ostra_update_text(ostra_app* app, const char* field, const char* value);
 /* A JSON object of field names and values, e.g. {"ias": 95, "nav_src": "VLOC1"}. */
-int ostra_update_json(ostra_app* app, const char* json);
+OSTRA_API int ostra_update_json(ostra_app* app, const char* json);
 
 /* A knob or button word: encoderleft, encoderright, encoderpress, encoderhold,
  * powerbutton, powerhold (trimmed and lower-cased by the instrument). */
-int ostra_command(ostra_app* app, const char* word);
+OSTRA_API int ostra_command(ostra_app* app, const char* word);
 
 /* The command word for one serial-line token of a control panel ("#ENCR" gives
  * "encoderright"), or NULL for a release token or any other line. The text is static. */
-const char* ostra_parse_arduino(const char* line);
+OSTRA_API const char* ostra_parse_arduino(const char* line);
 
 /* The backlight as a 0-255 duty value (255 before the display is open), or an error. */
-int ostra_backlight_pwm(const ostra_app* app);
+OSTRA_API int ostra_backlight_pwm(const ostra_app* app);
 
 /* Threaded mode. ostra_join waits up to timeout_s seconds. */
-int ostra_start(ostra_app* app);
-int ostra_stop(ostra_app* app);
-int ostra_join(ostra_app* app, double timeout_s);
+OSTRA_API int ostra_start(ostra_app* app);
+OSTRA_API int ostra_stop(ostra_app* app);
+OSTRA_API int ostra_join(ostra_app* app, double timeout_s);
 
 /* Ends a running loop, waits for it and frees everything. NULL is allowed. */
-void ostra_destroy(ostra_app* app);
+OSTRA_API void ostra_destroy(ostra_app* app);
 
 #ifdef __cplusplus
 }

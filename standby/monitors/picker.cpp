@@ -15,8 +15,7 @@ constexpr int PICKER_FPS = 60;
 
 void show_display(plat::Window& window, const MonitorRecord& shown, const plat::Font& big, const plat::Font& small) {
   const MonitorRecord m = plat::within_limits(shown);
-  const std::string pos = std::to_string(m.x) + "," + std::to_string(m.y);
-  SDL_setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
+  plat::hint_window_pos(m.x, m.y);
   SDL_Window* win = window.sdl();
   SDL_SetWindowFullscreen(win, 0);
   SDL_SetWindowBordered(win, SDL_FALSE);

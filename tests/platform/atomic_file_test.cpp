@@ -1,25 +1,38 @@
 #include "platform/atomic_file.hpp"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace plat {
 namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+int process_id() { return _getpid(); }
+#else
+int process_id() { return ::getpid(); }
+#endif
+
 class AtomicFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("atomic-file-" + std::to_string(::getpid()) + "-" +
+           ("atomic-file-" + std::to_string(process_id()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -37,12 +50,16 @@ class AtomicFileTest : public ::testing::Test {
 TEST_F(AtomicFileTest, ReplacesWholeKeepsModeAndLeavesNothingBeside) {
   const auto target = dir_ / "unit.json";
   write(target, "old contents that are longer");
+#ifndef _WIN32
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   std::string err;
   ASSERT_TRUE(save_file_atomic(target.string(), "new", &err)) << err;
   EXPECT_EQ(read(target), "new");
+#ifndef _WIN32
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   EXPECT_EQ(entries(), 1);
 }
 
@@ -61,20 +78,27 @@ TEST_F(AtomicFileTest, TwoWritersOfOneFileDoNotShareATemporary) {
   EXPECT_EQ(entries(), 1);
 }
 
-// Failures are reported and never leave a cut file: a device that is full, a folder in
-// the way, a missing folder, a FIFO nobody reads (which must not hang), a write cut short
-// by the file size limit (a full disk as far as the writer can tell).
+// Failures are reported and never leave a cut file: a folder in the way, a missing folder;
+// on Linux also a device that is full, a FIFO nobody reads (which must not hang) and a write
+// cut short by the file size limit (a full disk as far as the writer can tell).
 TEST_F(AtomicFileTest, FailuresAreReportedAndLeaveTheOldFile) {
-  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   fs::create_directory(dir_ / "folder");
-  for (const fs::path& target : {fs::path("/dev/full"), dir_ / "folder", dir_ / "missing" / "x", dir_ / "fifo"}) {
+  std::vector<fs::path> targets{dir_ / "folder", dir_ / "missing" / "x"};
+  long made = 1;  // entries of the folder made here
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  made = 2;
+  targets.insert(targets.end(), {fs::path("/dev/full"), dir_ / "fifo"});
+#endif
+  for (const fs::path& target : targets) {
     SCOPED_TRACE(target.string());
     std::string err;
     EXPECT_FALSE(save_file_atomic(target.string(), "data", &err));
     EXPECT_NE(err.find(target.string()), std::string::npos) << err;
   }
-  EXPECT_EQ(entries(), 2);
+  EXPECT_EQ(entries(), made);  // no temporary left beside
 
+#ifndef _WIN32
   const auto target = dir_ / "unit.json";
   write(target, "old");
   const pid_t child = ::fork();
@@ -91,14 +115,17 @@ TEST_F(AtomicFileTest, FailuresAreReportedAndLeaveTheOldFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read(target), "old");
-  EXPECT_EQ(entries(), 3);
+  EXPECT_EQ(entries(), made + 1);
+#endif
 }
 
+#ifndef _WIN32
 TEST_F(AtomicFileTest, WritesADeviceInPlace) {
   std::string err;
   EXPECT_TRUE(save_file_atomic("/dev/null", "data", &err)) << err;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
+#endif
 
 }  // namespace
 }  // namespace plat

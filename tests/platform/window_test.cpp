@@ -8,11 +8,19 @@
 namespace plat {
 namespace {
 
+void set_env(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value);  // "" removes it
+#else
+  if (*value) setenv(name, value, 1); else unsetenv(name);
+#endif
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // CTest sets this; a direct run of the binary needs it too.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!std::getenv("SDL_VIDEODRIVER")) set_env("SDL_VIDEODRIVER", "offscreen");
     ASSERT_TRUE(init_video()) << SDL_GetError();
   }
 };
@@ -186,9 +194,12 @@ TEST(WindowPosHint, ReadsXCommaY) {
       {"a,b", std::nullopt},           {"", std::nullopt},
   };
   for (const auto& [text, want] : cases) {
-    setenv("SDL_VIDEO_WINDOW_POS", text, 1);
+    plat::set_env("SDL_VIDEO_WINDOW_POS", text);
     EXPECT_EQ(plat::window_pos_hint(), want) << text;
   }
-  unsetenv("SDL_VIDEO_WINDOW_POS");
+  // What the programs set, read back (on Windows two environments could disagree).
+  plat::hint_window_pos(-1920, 40);
+  EXPECT_EQ(plat::window_pos_hint(), std::make_pair(-1920, 40));
+  plat::set_env("SDL_VIDEO_WINDOW_POS", "");
   EXPECT_EQ(plat::window_pos_hint(), std::nullopt);
 }

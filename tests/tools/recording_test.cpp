@@ -1,6 +1,5 @@
 // Recordings: the text format, and the program's record then replay.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -8,16 +7,23 @@
 #include <sstream>
 #include <thread>
 
+#include "tools/sim_bridge/recording.hpp"
+#ifndef _WIN32
+// The program itself runs in the Linux build only (see tests/CMakeLists.txt).
+#include <unistd.h>
+
 #include "platform/udp.hpp"
 #include "support/process.hpp"
 #include "tests/tools/bridge_support.hpp"
-#include "tools/sim_bridge/recording.hpp"
+#endif
 
 namespace simbridge {
 namespace {
 
+#ifndef _WIN32
 using namespace std::chrono_literals;
 using namespace bridge_test;
+#endif
 
 TEST(Recording, EscapingRoundTripsEveryByte) {
   std::string all;
@@ -64,6 +70,7 @@ TEST(Recording, ParsesWhatItWritesAndSaysWhichLineIsBad) {
   }
 }
 
+#ifndef _WIN32
 std::vector<Datagram> read_file(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::string error;
@@ -131,6 +138,8 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
   EXPECT_NE(bad.output().find("line 2: bad time"), std::string::npos) << bad.output();
   std::filesystem::remove(file);
 }
+
+#endif
 
 }  // namespace
 }  // namespace simbridge

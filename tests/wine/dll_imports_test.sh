@@ -16,6 +16,7 @@ system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.d
   imm32.dll winmm.dll version.dll setupapi.dll ws2_32.dll crypt32.dll bcrypt.dll secur32.dll
   shlwapi.dll msvcrt.dll comdlg32.dll dwmapi.dll uxtheme.dll normaliz.dll iphlpapi.dll
   wldap32.dll cfgmgr32.dll hid.dll ntdll.dll rpcrt4.dll "
+system_dlls=" $(echo $system_dlls) "  # one space between names, none at a line's end
 
 status=0
 count=0

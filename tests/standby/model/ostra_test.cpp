@@ -297,10 +297,12 @@ TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), reported ? 1 : 0);
   }
   std::filesystem::remove(config_file());
+#ifndef _WIN32
   ASSERT_EQ(::mkfifo(config_file().c_str(), 0600), 0);
   make_model();   // a blocking open would hang here
   EXPECT_EQ(m().page, "HSI");
   std::filesystem::remove(config_file());
+#endif
   std::filesystem::create_directory(config_file());
   make_model();
   EXPECT_EQ(m().page, "HSI");
