@@ -25,10 +25,6 @@ namespace {
 constexpr size_t COMMAND_QUEUE_LIMIT = 1024;
 constexpr size_t COMMAND_QUEUE_BYTES = 64 * 1024;
 
-void hint_position(const MonitorRecord& m) {
-  plat::hint_window_pos(m.x, m.y);
-}
-
 // The words of a gathered datagram map, which it no longer holds afterwards.
 std::vector<std::string> take_words(Value& data) {
   std::vector<std::string> words;
@@ -242,7 +238,7 @@ bool OstraApp::open_tick_window() {
   }
   const auto panel = find_panel_monitor(MONITOR_ID);
   if (panel && !windowed_) {
-    hint_position(*panel);
+    plat::hint_window_pos(panel->x, panel->y);
     set_panel_size(panel->w, panel->h);
     plat::console_line("[Ostra] Panel " + panel->hw_id + " at " + std::to_string(panel->x) + "," +
                        std::to_string(panel->y) + " (" + std::to_string(panel->w) + "x" + std::to_string(panel->h) + ")");
@@ -339,7 +335,7 @@ void OstraApp::background_loop() {
     if (plat::init_video() && plat::init_text()) {
       if (!windowed_) {
         if (const auto panel = find_panel_monitor(MONITOR_ID)) {
-          hint_position(*panel);
+          plat::hint_window_pos(panel->x, panel->y);
           set_panel_size(panel->w, panel->h);
         }
       }

@@ -21,11 +21,6 @@ const std::string& or_none(const std::string& s) {
   return s.empty() ? none : s;
 }
 
-// SDL opens the next window at this desktop position.
-void hint_window_position(const MonitorRecord& m) {
-  plat::hint_window_pos(m.x, m.y);
-}
-
 // "Matched" only when the identification itself chose the monitor; otherwise the rule that did.
 std::string match_headline(const std::string& id, plat::MatchRule rule) {
   if (plat::matched(rule)) return "[Ostra] Matched '" + id + "' on:";
@@ -106,7 +101,7 @@ PanelLookup find_unit_panel(const PanelRequest& req) {
   const MonitorRecord& m = *out.monitor;
   // Named before the panel size follows the monitor's: the size the rule looked for.
   const std::string headline = match_headline(id, found->rule);
-  hint_window_position(m);
+  plat::hint_window_pos(m.x, m.y);   // where SDL opens the next window
   if (!req.size_given) set_panel_size(m.w, m.h);
   print_match(headline, m, all);
   out.placed = true;
@@ -122,7 +117,7 @@ void save_first_run_monitor(Ostra& model, const PanelLookup& lookup) {
 
 void move_to_monitor(const MonitorRecord& target, PanelWindow& pw, Ostra& model) {
   const MonitorRecord m = plat::within_limits(target);
-  hint_window_position(m);
+  plat::hint_window_pos(m.x, m.y);   // where SDL opens the next window
   set_panel_size(m.w, m.h);
   SDL_Window* win = pw.window.sdl();
   if (win) {

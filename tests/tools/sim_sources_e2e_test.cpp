@@ -32,6 +32,19 @@ bool any_has(const std::vector<std::string>& datagrams, const std::string& part)
   return false;
 }
 
+// The generic-protocol part of the fgfs command the bridge prints: where FlightGear sends
+// its lines and where its input listens (an empty host: every interface).
+std::string generic_sockets(const std::string& out_host, uint16_t out_port, const std::string& in_host,
+                            uint16_t in_port) {
+  return " --generic=socket,out,30," + out_host + "," + std::to_string(out_port) +
+         ",udp,sim-bridge --generic=socket,in,10," + in_host + "," + std::to_string(in_port) + ",udp,sim-bridge ";
+}
+
+// The fgfs command line the bridge printed, empty when none came within 5 s.
+std::string printed_fgfs(const e2e::Child& bridge) {
+  return wait_for(bridge, std::regex("(?:^|\n)((?:dbus-run-session -- )?\\S*fgfs [^\n]*)\n"), 5s);
+}
+
 std::filesystem::path temp_file(const std::string& name) {
   return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".txt");
 }
@@ -45,10 +58,7 @@ TEST(FlightGearSource, RelaysLinesTakesSettingsBackAndTellsSilenceOnce) {
   e2e::Child bridge(with({kBridge, "--sim", "flightgear", "--fg-port", std::to_string(fg_output), "--fg-input-port",
                           std::to_string(fg_input.local_port()), "--record", rec.string()},
                          inst.args(feedback)));
-  const std::string fgfs = wait_for(bridge, std::regex("(?:^|\n)((?:dbus-run-session -- )?\\S*fgfs [^\n]*)\n"), 5s);
-  EXPECT_NE(fgfs.find(" --generic=socket,out,30,127.0.0.1," + std::to_string(fg_output) +
-                      ",udp,sim-bridge --generic=socket,in,10,127.0.0.1," + std::to_string(fg_input.local_port()) +
-                      ",udp,sim-bridge "),
+  EXPECT_NE(printed_fgfs(bridge).find(generic_sockets("127.0.0.1", fg_output, "127.0.0.1", fg_input.local_port())),
             std::string::npos)
       << bridge.output();
 
@@ -124,10 +134,7 @@ TEST(FlightGearSource, AcrossComputersTakesOnlyFlightGearsLines) {
                           "--fg-port", std::to_string(fg_output), "--fg-input-port",
                           std::to_string(fg_input.local_port())},
                          inst.args(feedback)));
-  const std::string fgfs = wait_for(bridge, std::regex("(?:^|\n)((?:dbus-run-session -- )?\\S*fgfs [^\n]*)\n"), 5s);
-  EXPECT_NE(fgfs.find(" --generic=socket,out,30,127.0.0.3," + std::to_string(fg_output) +
-                      ",udp,sim-bridge --generic=socket,in,10,," + std::to_string(fg_input.local_port()) +
-                      ",udp,sim-bridge "),
+  EXPECT_NE(printed_fgfs(bridge).find(generic_sockets("127.0.0.3", fg_output, "", fg_input.local_port())),
             std::string::npos)
       << bridge.output();
   EXPECT_NE(bridge.output().find("from 127.0.0.2; start it there with:"), std::string::npos) << bridge.output();
