@@ -135,8 +135,14 @@ Folders choose_folders(const FolderInputs& in) {
     const auto home = absolute_base(in.home);
     auto config_base = absolute_base(in.xdg_config_home);
     auto data_base = absolute_base(in.xdg_data_home);
+#ifdef _WIN32
+    // %APPDATA% and %LOCALAPPDATA% missing: where Windows puts them in the profile.
+    if (!config_base && home) config_base = *home / "AppData" / "Roaming";
+    if (!data_base && home) data_base = *home / "AppData" / "Local";
+#else
     if (!config_base && home) config_base = *home / ".config";
     if (!data_base && home) data_base = *home / ".local" / "share";
+#endif
     if (config_base) {
       f.config = *config_base / in.program;
     } else {
@@ -175,7 +181,10 @@ FolderInputs folder_inputs(std::string_view program) {
   in.home = home_from_system();
   in.program = std::string(program);
   in.package = std::string(package_name());
+#ifndef _WIN32
+  // Windows has no system-wide share folder: a copy finds its data beside itself.
   in.system_share = fs::path(PLAT_INSTALL_DATADIR) / in.package;
+#endif
   return in;
 }
 
@@ -197,24 +206,36 @@ std::string describe_folders(std::string_view program, const Folders& f, bool na
 
 std::string folder_rule_help(std::string_view program, bool navdata) {
   const std::string p(program), pkg(package_name());
+#ifdef _WIN32
+  std::string out = "Folders:\n  A portable copy (its own folder writable) keeps its files beside the executable.\n"
+                    "  An installed copy (folder not writable) keeps its settings in %APPDATA%\\" + p + "\\";
+  if (navdata) out += ",\n  its nav data in %LOCALAPPDATA%\\" + p + "\\navdata\\";
+  out += ",\n  and reads shipped data such as fonts from its own folder and ..\\share\\" + pkg +
+         "\\.\n  The folders in use are printed at start.";
+#else
   std::string out = "Folders:\n  A portable copy (its own folder writable) keeps its files beside the executable.\n"
                     "  An installed copy (folder not writable) keeps its settings in $XDG_CONFIG_HOME/" + p +
                     "/\n  (default ~/.config/" + p + "/)";
   if (navdata) out += ", its nav data in $XDG_DATA_HOME/" + p + "/navdata/\n  (default ~/.local/share/" + p + "/navdata/)";
   out += ",\n  and reads shipped data such as fonts from ../share/" + pkg + "/ beside its folder\n  and " +
          std::string(PLAT_INSTALL_DATADIR) + "/" + pkg + "/. The folders in use are printed at start.";
+#endif
   return out;
 }
 
 std::vector<std::string> data_candidates(const Folders& f, const std::vector<std::string>& candidates) {
   std::vector<std::string> out;
   for (const auto& c : candidates) {
-    const fs::path p(c);
+    const fs::path p = from_utf8(c);
     if (p.is_absolute() || c.empty()) {
       out.push_back(c);
       continue;
     }
-    for (const auto& d : f.data) out.push_back((d / p).string());
+    // UTF-8 as everywhere inside (path::string() would be the Windows code page).
+    for (const auto& d : f.data) {
+      const auto u8 = (d / p).u8string();
+      out.emplace_back(u8.begin(), u8.end());
+    }
   }
   return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Where a program keeps its files. A portable folder (the executable's folder, writable)
 // keeps everything beside the executable; an installed program (read-only folder, such as
-// /usr/bin) keeps the user's files in the XDG base directories and reads the data the
-// package ships from <prefix>/share/<package>/.
+// /usr/bin) keeps the user's files in the XDG base directories (on Windows %APPDATA% and
+// %LOCALAPPDATA%) and reads the data the package ships from <prefix>/share/<package>/.
 #include <filesystem>
 #include <optional>
 #include <string>

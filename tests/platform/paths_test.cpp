@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -13,6 +15,29 @@ namespace fs = std::filesystem;
 
 TEST(Paths, ExecutableDirHoldsThisTest) {
   EXPECT_TRUE(fs::equivalent(executable_dir(), TEST_BIN_DIR));
+}
+
+// The cases are written with Linux paths; on Windows an absolute path needs a drive, and
+// a profile without %APPDATA% and %LOCALAPPDATA% falls back to Windows' own folders in it.
+#ifdef _WIN32
+const std::string kRoot = "C:";
+const std::string kConfigDefault = "/AppData/Roaming", kDataDefault = "/AppData/Local";
+#else
+const std::string kRoot;
+const std::string kConfigDefault = "/.config", kDataDefault = "/.local/share";
+#endif
+
+// An absolute path of the test's system: `/x` as it is on Linux, on C: on Windows; the
+// marks {C} and {D} stand for the default configuration and data folders under a home.
+fs::path os_path(std::string s) {
+  for (const auto& [mark, with] : {std::pair<std::string, std::string>{"{C}", kConfigDefault}, {"{D}", kDataDefault}})
+    if (const auto at = s.find(mark); at != std::string::npos) s.replace(at, mark.size(), with);
+  return fs::path(s.starts_with('/') ? kRoot + s : s);
+}
+
+std::optional<std::string> os_env(const std::optional<std::string>& v) {
+  if (!v || !v->starts_with('/')) return v;
+  return kRoot + *v;
 }
 
 struct FolderCase {
@@ -31,15 +56,15 @@ TEST(Paths, FolderChoice) {
       // A portable folder keeps everything beside the program, whatever the environment says.
       {"portable", true, "/x/cfg", "/x/data", "/home/u", "/opt/app/bin", "/opt/app/bin/navdata", "/opt/app/bin", false},
       {"portable, no home", true, unset, unset, unset, "/opt/app/bin", "/opt/app/bin/navdata", "/opt/app/bin", false},
-      {"installed, defaults", false, unset, unset, "/home/u", "/home/u/.config/Prog", "/home/u/.local/share/Prog/navdata",
-       "/home/u/.local/share/Prog", false},
+      {"installed, defaults", false, unset, unset, "/home/u", "/home/u{C}/Prog", "/home/u{D}/Prog/navdata",
+       "/home/u{D}/Prog", false},
       {"installed, XDG set", false, "/x/cfg", "/x/data", "/home/u", "/x/cfg/Prog", "/x/data/Prog/navdata",
        "/x/data/Prog", false},
-      {"installed, XDG empty", false, "", "", "/home/u", "/home/u/.config/Prog", "/home/u/.local/share/Prog/navdata",
-       "/home/u/.local/share/Prog", false},
+      {"installed, XDG empty", false, "", "", "/home/u", "/home/u{C}/Prog", "/home/u{D}/Prog/navdata",
+       "/home/u{D}/Prog", false},
       // A relative base is invalid by the XDG rules and is ignored.
-      {"installed, XDG relative", false, "cfg", "data", "/home/u", "/home/u/.config/Prog",
-       "/home/u/.local/share/Prog/navdata", "/home/u/.local/share/Prog", false},
+      {"installed, XDG relative", false, "cfg", "data", "/home/u", "/home/u{C}/Prog", "/home/u{D}/Prog/navdata",
+       "/home/u{D}/Prog", false},
       {"installed, only XDG", false, "/x/cfg", "/x/data", unset, "/x/cfg/Prog", "/x/data/Prog/navdata", "/x/data/Prog",
        false},
       // Nowhere to write: read beside the program and say so.
@@ -49,24 +74,24 @@ TEST(Paths, FolderChoice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FolderInputs in;
-    in.exe_dir = "/opt/app/bin";
+    in.exe_dir = os_path("/opt/app/bin");
     in.exe_dir_writable = c.writable;
-    in.xdg_config_home = c.config_home;
-    in.xdg_data_home = c.data_home;
-    in.home = c.home;
+    in.xdg_config_home = os_env(c.config_home);
+    in.xdg_data_home = os_env(c.data_home);
+    in.home = os_env(c.home);
     in.program = "Prog";
     in.package = "pkg";
-    in.system_share = "/usr/share/pkg";
+    in.system_share = os_path("/usr/share/pkg");
     const Folders f = choose_folders(in);
     EXPECT_EQ(f.portable, c.writable);
-    EXPECT_EQ(f.config, fs::path(c.config));
-    EXPECT_EQ(f.navdata, fs::path(c.navdata));
+    EXPECT_EQ(f.config, os_path(c.config));
+    EXPECT_EQ(f.navdata, os_path(c.navdata));
     ASSERT_FALSE(f.data.empty());
-    EXPECT_EQ(f.data.front(), fs::path(c.first_data));
+    EXPECT_EQ(f.data.front(), os_path(c.first_data));
     // The package's own data always comes last: beside the program's prefix, then the system's.
     ASSERT_GE(f.data.size(), 2u);
-    EXPECT_EQ(f.data[f.data.size() - 2], fs::path("/opt/app/share/pkg"));
-    EXPECT_EQ(f.data.back(), fs::path("/usr/share/pkg"));
+    EXPECT_EQ(f.data[f.data.size() - 2], os_path("/opt/app/share/pkg"));
+    EXPECT_EQ(f.data.back(), os_path("/usr/share/pkg"));
     EXPECT_EQ(!f.warning.empty(), c.warns);
   }
 }
@@ -85,10 +110,16 @@ TEST(Paths, SystemShareNotListedTwice) {
 
 TEST(Paths, DataCandidatesKeepPreferenceOrder) {
   Folders f;
-  f.data = {"/a", "/b"};
-  const std::vector<std::string> want = {"/a/one.ttf", "/b/one.ttf", "/abs/two.ttf", "/a/fonts/three.ttf",
-                                         "/b/fonts/three.ttf"};
-  EXPECT_EQ(data_candidates(f, {"one.ttf", "/abs/two.ttf", "fonts/three.ttf"}), want);
+  f.data = {os_path("/a"), os_path("/b")};
+  // UTF-8 in, UTF-8 out; compared as paths, since Windows joins with a backslash.
+  const std::string abs = os_path("/abs/two.ttf").string();
+  std::vector<fs::path> got;
+  for (const auto& c : data_candidates(f, {"one.ttf", abs, "fonts/thr\xc3\xa9" "e.ttf"}))
+    got.push_back(fs::path(std::u8string(c.begin(), c.end())));
+  const std::vector<fs::path> want = {os_path("/a/one.ttf"), os_path("/b/one.ttf"), os_path("/abs/two.ttf"),
+                                      fs::path(os_path("/a/fonts")) / u8"thr\u00e9e.ttf",
+                                      fs::path(os_path("/b/fonts")) / u8"thr\u00e9e.ttf"};
+  EXPECT_EQ(got, want);
 }
 
 TEST(Paths, FindDataFileTakesFirstFolderThatHoldsIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wine.hpp"
+
 namespace plat {
 namespace {
 
@@ -64,6 +66,8 @@ TEST(Udp, SecondBindOnAHeldPortFails) {
 
 TEST(Udp, BindsOneLoopbackAddressAndNamesTheSender) {
   // 127.0.0.0/8 is all local: two addresses stand for two computers.
+  if (test_support::under_wine())
+    GTEST_SKIP() << "Wine binds a loopback address as the whole loopback interface (Windows binds the one address)";
   UdpSocket rx;
   ASSERT_TRUE(rx.bind(*parse_ipv4("127.0.0.4"), 0)) << rx.error();
   ASSERT_TRUE(rx.set_recv_timeout(5));
@@ -84,9 +88,10 @@ TEST(Udp, ErrorsCarryText) {
   UdpSocket s;
   EXPECT_FALSE(s.bind("not an address!", 0));
   EXPECT_FALSE(s.error().empty());
+  EXPECT_FALSE(s.bind("127.1", 0));  // not read as 127.0.0.1
+  if (test_support::under_wine()) GTEST_SKIP() << "Wine lets a socket bind an address this host does not have";
   EXPECT_FALSE(s.bind("203.0.113.7", 0));  // not an address of this host
   EXPECT_NE(s.error().find("bind 203.0.113.7:0"), std::string::npos) << s.error();
-  EXPECT_FALSE(s.bind("127.1", 0));  // not read as 127.0.0.1
 }
 
 }  // namespace

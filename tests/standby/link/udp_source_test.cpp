@@ -11,6 +11,7 @@
 #include "platform/console.hpp"
 #include "platform/udp.hpp"
 #include "support/console_capture.hpp"
+#include "support/wine.hpp"
 
 namespace ostra {
 namespace {
@@ -259,10 +260,12 @@ TEST(UdpSourceLoopback, OverlongDatagramIsDroppedWhole) {
 
 TEST(UdpSourceLoopback, BindFailureIsReportedAndEndsTheThread) {
   // Neither address can be bound here; binding sends nothing on any network.
-  const std::vector<std::pair<std::string, int>> cases = {{"203.0.113.1", 0},
-                                                          {"127.0.0.1", 70000}};
+  const std::vector<std::pair<std::string, int>> cases = {{"127.0.0.1", 70000},
+                                                          {"203.0.113.1", 0}};
   for (const auto& [ip, port] : cases) {
     SCOPED_TRACE(ip + ":" + std::to_string(port));
+    if (ip != "127.0.0.1" && test_support::under_wine())
+      GTEST_SKIP() << "Wine lets a socket bind an address this host does not have";
     testing::internal::CaptureStdout();
     UDPSource src(ip, port);
     EXPECT_FALSE(src.start());

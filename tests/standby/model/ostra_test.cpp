@@ -313,8 +313,14 @@ TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
 TEST_F(ModelTest, SaveNeverWritesThroughAPlantedLink) {
   const auto victim = dir_ / "victim";
   write_file(victim, "untouched");
-  for (const char* name : {"VantrelOstra_A.json.tmp", ".VantrelOstra_A.json.tmp"})
-    std::filesystem::create_symlink(victim, dir_ / name);
+  for (const char* name : {"VantrelOstra_A.json.tmp", ".VantrelOstra_A.json.tmp"}) {
+    std::error_code ec;
+    std::filesystem::create_symlink(victim, dir_ / name, ec);
+#ifdef _WIN32
+    if (ec) GTEST_SKIP() << "no symbolic link can be made here (Windows asks for developer mode or administrator rights)";
+#endif
+    ASSERT_FALSE(ec) << ec.message();
+  }
   m().brg1 = "GPS1";
   ASSERT_TRUE(m()._save_config());
   EXPECT_EQ(read_file(victim), "untouched");
