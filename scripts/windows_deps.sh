@@ -106,7 +106,7 @@ build_dep() {
   case $pkg in
     googletest)
       # Debian's libgtest-dev ships the sources in /usr/src/googletest.
-      cmake_dep googletest /usr/src/googletest ;;
+      cmake_dep googletest /usr/src/googletest -DBUILD_GMOCK=OFF ;;
     libpng1.6)
       fetch_source "$pkg"
       cmake_dep libpng "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
@@ -158,11 +158,13 @@ build_dep() {
         install >"$DEPS_WORK/log/cairo.build" 2>&1 \
         || { tail -30 "$DEPS_WORK/log/cairo.build"; return 1; } ;;
     libsdl2)
-      # Video and events only; windows draw through the window surface (GDI).
+      # Video and events only; windows draw through the window surface (GDI), so no
+      # renderer and no OpenGL either.
       fetch_source "$pkg"
       cmake_dep sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_AUDIO=OFF \
-        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_VULKAN=OFF \
-        -DSDL_OPENGLES=OFF -DSDL_RENDER_D3D=OFF -DSDL_DIRECTX=OFF -DSDL_WASAPI=OFF ;;
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+        -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_RENDER=OFF -DSDL_OPENGL=OFF \
+        -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_RENDER_D3D=OFF -DSDL_DIRECTX=OFF -DSDL_WASAPI=OFF ;;
     libsdl2-ttf)
       fetch_source "$pkg"
       cmake_dep sdl2_ttf "$src" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON ;;

@@ -54,7 +54,7 @@ struct Instrument {
 
 const Instrument kStandby{
     "VantrelOstra", "VantrelOstra", {"--windowed", "--noboot"},
-    "PWR=1;PITCH=5;ROLL=-10;IAS=120;ALT=4500;VSI=500;HDG=90;BARO=29.92", 4s, {}, 0, 0};
+    "PWR=1;PAGE=PFD;PITCH=5;ROLL=-10;IAS=120;ALT=4500;VSI=500;HDG=90;BARO=29.92", 4s, {}, 0, 0};
 const Instrument kPortrait{
     "PelionPFD", "Tolvar_Marlo", {"--windowed"},
     "power_mode=1|pitch=0|roll=0|to_from_state=1|cdi_norm=1.5|gs_norm=99", 18s, {2, 85, 165}, 250, 200};
@@ -71,7 +71,9 @@ class WineE2E : public ::testing::Test {
     if (wine_.empty()) GTEST_SKIP() << "wine is not installed";
     if (!fs::exists(windows_bin() / "VantrelOstra.exe"))
       GTEST_SKIP() << "no Windows build in " << windows_bin() << " (scripts/windows builds it)";
-    dir_ = fs::temp_directory_path() / ("wine_e2e_" + std::to_string(getpid()));
+    // A folder per test: a failed one keeps its frames and logs for a look.
+    dir_ = fs::temp_directory_path() /
+           ("wine_e2e_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     xvfb_ = e2e::start_xvfb(display_, 1280, 1400, 170 + getpid() % 40);
     ASSERT_TRUE(xvfb_) << "no X server could start";
