@@ -19,6 +19,8 @@ constexpr long MAX_MASK_PIXELS = 1024L * 1024;
 // Shapes seen once are remembered by hash only; a shape that turns with the aircraft is
 // new every frame, so this set is emptied whenever it grows past this.
 constexpr std::size_t MAX_SEEN = 4096;
+// Draws of one shape before it gets a mask: about an eighth of a second at 60 frames a second.
+constexpr int SIGHTINGS = 8;
 
 struct Run {
   int y, x, len;
@@ -56,11 +58,11 @@ class Cache {
     current_bytes_ += m.bytes;
     return &current_.insert_or_assign(std::move(key), std::move(m)).first->second;
   }
-  // True from the third time a key's hash is offered: a shape that stood still for a
-  // frame or two while the aircraft turned is not worth a mask.
+  // True once a key's hash has been offered SIGHTINGS times: a tape or needle that
+  // holds still for a few frames between moves would cost a mask it hardly uses.
   bool seen_before(std::size_t hash) {
     auto it = seen_.find(hash);
-    if (it != seen_.end()) return ++it->second >= 3;
+    if (it != seen_.end()) return ++it->second >= SIGHTINGS;
     if (seen_.size() >= MAX_SEEN) seen_.clear();
     seen_.emplace(hash, 1);
     return false;
@@ -218,26 +220,41 @@ bool make_mask(cairo_t* cr, bool stroke, const std::vector<cairo_rectangle_int_t
   return out.bytes <= BUDGET / 4;
 }
 
-// pixman's 8-bit multiply, (x * a) / 255 rounded, on the four channels.
-inline std::uint32_t mul_un8x4(std::uint32_t x, std::uint32_t a) {
-  std::uint32_t rb = (x & 0x00ff00ffu) * a + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-  std::uint32_t ag = ((x >> 8) & 0x00ff00ffu) * a + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-  return rb | ag;
+// Two pixels at a time in 16-bit lanes (SSE2 on PCs, NEON on ARM boards), each step as
+// pixman rounds it. A premultiplied source never carries a channel past 255, so the
+// sums need no saturation.
+typedef std::uint8_t u8x8 __attribute__((vector_size(8)));
+typedef std::uint16_t u16x8 __attribute__((vector_size(16)));
+
+inline u16x8 mul_un8(u16x8 x, u16x8 a) {
+  const u16x8 t = x * a + 0x80;
+  return (t + (t >> 8)) >> 8;
 }
 
-// Channel-wise saturating add.
-inline std::uint32_t add_un8x4(std::uint32_t x, std::uint32_t y) {
-  std::uint32_t rb = (x & 0x00ff00ffu) + (y & 0x00ff00ffu);
-  rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
-  std::uint32_t ag = ((x >> 8) & 0x00ff00ffu) + ((y >> 8) & 0x00ff00ffu);
-  ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
-  return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
+// Blends two pixels with their coverages.
+inline void blend2(std::uint32_t* px, u16x8 src, std::uint8_t c0, std::uint8_t c1) {
+  const u16x8 c = {c0, c0, c0, c0, c1, c1, c1, c1};
+  const u16x8 s = mul_un8(src, c);
+  const u16x8 ia = 255 - __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+  u8x8 d8;
+  std::memcpy(&d8, px, 8);
+  const u16x8 out = mul_un8(__builtin_convertvector(d8, u16x8), ia) + s;
+  d8 = __builtin_convertvector(out, u8x8);
+  std::memcpy(px, &d8, 8);
 }
 
-inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
-  return add_un8x4(mul_un8x4(dst, (~src >> 24) & 0xffu), src);
+void blend_run(std::uint32_t* px, const std::uint8_t* cov, int n, std::uint32_t premul) {
+  u8x8 p8;
+  std::memcpy(&p8, &premul, 4);
+  std::memcpy(reinterpret_cast<char*>(&p8) + 4, &premul, 4);
+  const u16x8 src = __builtin_convertvector(p8, u16x8);
+  int i = 0;
+  for (; i + 2 <= n; i += 2) blend2(px + i, src, cov[i], cov[i + 1]);
+  if (i < n) {   // the odd last pixel, beside one that covers nothing
+    std::uint32_t pair[2] = {px[i], 0};
+    blend2(pair, src, cov[i], 0);
+    px[i] = pair[0];
+  }
 }
 
 // Composites the mask inside the clip's rectangles; false (nothing drawn) when the
@@ -265,12 +282,17 @@ bool composite(cairo_surface_t* target, const Mask& m, const std::vector<cairo_r
         if (opaque) {
           std::fill_n(px, n, premul);
         } else {
-          for (int i = 0; i < n; ++i) px[i] = over(premul, px[i]);
+          static constexpr std::array<std::uint8_t, 64> FULL = [] {
+            std::array<std::uint8_t, 64> a{};
+            a.fill(0xff);
+            return a;
+          }();
+          for (int i = 0; i < n; i += static_cast<int>(FULL.size()))
+            blend_run(px + i, FULL.data(), std::min(n - i, static_cast<int>(FULL.size())), premul);
         }
         continue;
       }
-      const std::uint8_t* cov = m.coverage.data() + r.offset + (x0 - r.x);
-      for (int i = 0; i < n; ++i) px[i] = over(cov[i] == 0xff ? premul : mul_un8x4(premul, cov[i]), px[i]);
+      blend_run(px, m.coverage.data() + r.offset + (x0 - r.x), n, premul);
     }
     const int dx0 = std::max(cx0, m.x), dy0 = std::max(cy0, m.y);
     const int dx1 = std::min(cx1, m.x + m.w), dy1 = std::min(cy1, m.y + m.h);

@@ -86,7 +86,7 @@ TEST(ShapeMasks, RepeatsMatchCairoExactly) {
         };
         Image cairo_drawn = fresh();
         c.draw(cairo_drawn, colour);   // first sighting: Cairo draws
-        for (int i = 0; i < 2; ++i) {   // the third makes the mask
+        for (int i = 0; i < 7; ++i) {   // the eighth makes the mask
           Image scratch = fresh();
           c.draw(scratch, colour);
         }
@@ -111,7 +111,7 @@ TEST(ShapeMasks, PlainMakesNoneAndManyStayWithinTheBudget) {
   img.set_antialias(true);
   std::size_t highest = 0;
   for (int r = 0; r < 600; ++r) {
-    for (int i = 0; i < 3; ++i) img.circle({200, 200}, 20 + r * 0.3, Color(255, 255, 255));
+    for (int i = 0; i < 8; ++i) img.circle({200, 200}, 20 + r * 0.3, Color(255, 255, 255));
     highest = std::max(highest, plat::shape_masks::bytes());
   }
   EXPECT_GT(highest, 0u);
