@@ -223,12 +223,20 @@ bool make_mask(cairo_t* cr, bool stroke, const std::vector<cairo_rectangle_int_t
 // Two pixels at a time in 16-bit lanes (SSE2 on PCs, NEON on ARM boards), each step as
 // pixman rounds it. A premultiplied source never carries a channel past 255, so the
 // sums need no saturation.
+#if defined(__GNUC__)
 typedef std::uint8_t u8x8 __attribute__((vector_size(8)));
 typedef std::uint16_t u16x8 __attribute__((vector_size(16)));
 
 inline u16x8 mul_un8(u16x8 x, u16x8 a) {
   const u16x8 t = x * a + 0x80;
   return (t + (t >> 8)) >> 8;
+}
+
+inline u16x8 widen(std::uint32_t premul) {
+  u8x8 p8;
+  std::memcpy(&p8, &premul, 4);
+  std::memcpy(reinterpret_cast<char*>(&p8) + 4, &premul, 4);
+  return __builtin_convertvector(p8, u16x8);
 }
 
 // Blends two pixels with their coverages.
@@ -242,12 +250,33 @@ inline void blend2(std::uint32_t* px, u16x8 src, std::uint8_t c0, std::uint8_t c
   d8 = __builtin_convertvector(out, u8x8);
   std::memcpy(px, &d8, 8);
 }
+#else
+// Compilers without vector extensions: the same arithmetic a channel at a time.
+using u16x8 = std::uint32_t;
+
+inline std::uint32_t mul_un8(std::uint32_t x, std::uint32_t a) {
+  const std::uint32_t t = x * a + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline u16x8 widen(std::uint32_t premul) { return premul; }
+
+inline void blend1(std::uint32_t& px, std::uint32_t src, std::uint8_t c) {
+  const std::uint32_t ia = 255 - mul_un8(src >> 24, c);
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= (mul_un8((px >> shift) & 0xff, ia) + mul_un8((src >> shift) & 0xff, c)) << shift;
+  px = out;
+}
+
+inline void blend2(std::uint32_t* px, u16x8 src, std::uint8_t c0, std::uint8_t c1) {
+  blend1(px[0], src, c0);
+  blend1(px[1], src, c1);
+}
+#endif
 
 void blend_run(std::uint32_t* px, const std::uint8_t* cov, int n, std::uint32_t premul) {
-  u8x8 p8;
-  std::memcpy(&p8, &premul, 4);
-  std::memcpy(reinterpret_cast<char*>(&p8) + 4, &premul, 4);
-  const u16x8 src = __builtin_convertvector(p8, u16x8);
+  const u16x8 src = widen(premul);
   int i = 0;
   for (; i + 2 <= n; i += 2) blend2(px + i, src, cov[i], cov[i + 1]);
   if (i < n) {   // the odd last pixel, beside one that covers nothing
