@@ -215,13 +215,12 @@ write_sdl_pc_files() {
 
 build_windows_deps() {
   mkdir -p "$DEPS_PREFIX" "$DEPS_WORK/src" "$DEPS_WORK/build" "$DEPS_WORK/log" "$DEPS_WORK/stamps"
-  local pkg start
+  local pkg TIMEFORMAT
   for pkg in "${WIN_DEPS[@]}"; do
     [ -f "$DEPS_WORK/stamps/$pkg" ] && continue
-    start=$SECONDS
     echo "--- $pkg"
-    build_dep "$pkg" || { echo "building $pkg for Windows failed (logs in $DEPS_WORK/log)" >&2; return 1; }
-    echo "--- $pkg took $((SECONDS - start)) s"
+    TIMEFORMAT="--- $pkg took %0R s (CPU: %0U s user, %0S s system)"
+    time build_dep "$pkg" || { echo "building $pkg for Windows failed (logs in $DEPS_WORK/log)" >&2; return 1; }
     touch "$DEPS_WORK/stamps/$pkg"
   done
   copy_header_only
