@@ -18,6 +18,18 @@ void make_busy(ostra::Ostra& m) {
   m._alt_trend = 160;
 }
 
+// A turn in progress: every moving part of the page moves a little each frame, so no
+// smooth shape that moves is drawn twice alike.
+void turn_on(ostra::Ostra& m, int frame) {
+  const double t = frame % 200;
+  m.pitch = 7.5 + t * 0.01;
+  m.roll = -18 + t * 0.05;
+  m.ias = 118.6 + t * 0.02;
+  m._ias_smooth = m.ias;
+  m.alt = 5480 + t * 0.4;
+  m.hdg = 273.4 + t * 0.07;
+}
+
 void BM_PfdPage(benchmark::State& state) {
   plat::init_text();
   ostra::set_panel_size(static_cast<double>(state.range(0)), static_cast<double>(state.range(1)));
@@ -26,18 +38,24 @@ void BM_PfdPage(benchmark::State& state) {
     ostra::Ostra m(dir.path);
     m.smooth = state.range(2) != 0;
     make_busy(m);
-    standby_bench::time_frames(state, m, "");
+    if (state.range(3))
+      standby_bench::time_frames(state, m, "turning, ", turn_on);
+    else
+      standby_bench::time_frames(state, m, "");
   }
   ostra::set_panel_size(480, 320);
 }
 
-// The third number: shapes anti-aliased (--smooth).
+// The third number: shapes anti-aliased (--smooth); the fourth: the aircraft turning, so
+// that what moves differs in every frame.
 BENCHMARK(BM_PfdPage)
-    ->ArgNames({"w", "h", "smooth"})
-    ->Args({480, 320, 0})
-    ->Args({480, 320, 1})
-    ->Args({1920, 1080, 0})
-    ->Args({1920, 1080, 1})
+    ->ArgNames({"w", "h", "smooth", "turning"})
+    ->Args({480, 320, 0, 0})
+    ->Args({480, 320, 1, 0})
+    ->Args({480, 320, 0, 1})
+    ->Args({480, 320, 1, 1})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1920, 1080, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

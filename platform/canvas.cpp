@@ -1,4 +1,5 @@
 #include "platform/canvas.hpp"
+#include "platform/shape_masks.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -269,7 +270,7 @@ void Image::rounded_rect(Rect r, double radius, Color c, int width) {
       cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
     }
   }
-  cairo_fill(cr_);
+  shape_masks::paint(cr_, surface_, false);
 }
 
 // --- Lines and shapes ----------------------------------------------------------------------
@@ -288,7 +289,7 @@ void Image::polyline(std::span<const PointF> pts, Color c, double width, bool cl
     add_polygon(cr_, pts, closed);
   }
   cairo_set_line_width(cr_, width);
-  cairo_stroke(cr_);
+  shape_masks::paint(cr_, surface_, true);
 }
 
 void Image::segments(std::span<const std::pair<PointF, PointF>> segs, Color c, double width) {
@@ -303,7 +304,7 @@ void Image::segments(std::span<const std::pair<PointF, PointF>> segs, Color c, d
     }
   }
   cairo_set_line_width(cr_, width);
-  cairo_stroke(cr_);
+  shape_masks::paint(cr_, surface_, true);
 }
 
 void Image::polygon(std::span<const PointF> pts, Color c) {
@@ -314,7 +315,7 @@ void Image::polygon(std::span<const PointF> pts, Color c) {
     PathSpace ps(cr_, !antialias_);
     add_polygon(cr_, pts, true);
   }
-  cairo_fill(cr_);
+  shape_masks::paint(cr_, surface_, false);
 }
 
 void Image::polygon_outline(std::span<const PointF> pts, Color c, double width) {
@@ -338,9 +339,9 @@ void Image::circles(std::span<const PointF> centres, double radius, Color c, dou
   }
   if (outline) {
     cairo_set_line_width(cr_, width);
-    cairo_stroke(cr_);
+    shape_masks::paint(cr_, surface_, true);
   } else {
-    cairo_fill(cr_);
+    shape_masks::paint(cr_, surface_, false);
   }
 }
 
@@ -359,9 +360,9 @@ void Image::ellipse(PointF tl, double w, double h, Color c, double width) {
   }
   if (outline) {
     cairo_set_line_width(cr_, width);
-    cairo_stroke(cr_);
+    shape_masks::paint(cr_, surface_, true);
   } else {
-    cairo_fill(cr_);
+    shape_masks::paint(cr_, surface_, false);
   }
 }
 
@@ -377,7 +378,7 @@ void Image::arc(PointF tl, double w, double h, double start, double stop, Color 
                 stop, true);
   }
   cairo_set_line_width(cr_, width);
-  cairo_stroke(cr_);
+  shape_masks::paint(cr_, surface_, true);
 }
 
 // --- Images ----------------------------------------------------------------------------------
@@ -448,6 +449,9 @@ void Image::blit_rotated(const Image& src, double cx, double cy, double angle_de
   if (!ready() || !src.surface_ || src.empty() || !finite(cx, cy) || !std::isfinite(angle_deg)) return;
   cairo_surface_flush(src.surface_);
   cairo_save(cr_);
+  // The pattern's turned bounds would otherwise become an anti-aliased mask in smooth
+  // mode; the filter is nearest either way, so the pixels are the same.
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
   cairo_translate(cr_, cx, cy);
   // With y pointing down, Cairo's positive rotation turns clockwise on screen. Reduced
   // first: a huge angle times pi would overflow to infinity and break the context's matrix.
