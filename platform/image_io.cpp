@@ -7,15 +7,11 @@
 #include <string>
 
 #include "platform/atomic_file.hpp"
+#include "platform/sdl_surface.hpp"
 
 namespace plat {
 
 namespace {
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 void set_err(std::string* err, std::string text) {
   if (err) *err = std::move(text);

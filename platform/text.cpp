@@ -1,5 +1,7 @@
 #include "platform/text.hpp"
 
+#include "platform/sdl_surface.hpp"
+
 #ifdef _WIN32
 #include "platform/monitors/win32_text.hpp"
 #else
@@ -18,11 +20,6 @@
 namespace plat {
 
 namespace {
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 bool iequals(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {

@@ -12,12 +12,12 @@ const std::vector<PointN> HORIZ_TRI_2_N = {{0.5, 0.0}, {1.0, 1.0}, {0.5, APEX_Y}
 const std::vector<PointN> HORIZ_CENTRE_POLY_N = {{0.0, 1.0},     {0.5, APEX_Y},     {1.0, 1.0},
                                                  {NOTCH_R, 1.0}, {NOTCH_R, NOTCH_Y}, {NOTCH_L, NOTCH_Y},
                                                  {NOTCH_L, 1.0}};
-constexpr double HEIGHT_RATIO = 17.0 / 94;
+constexpr double SYMBOL_HEIGHT_RATIO = 17.0 / 94;
 }  // namespace
 
 Rect horizon_symbol_rect(Rect att_rect, double width_frac, int y_offset_px) {
   const int w = trunc_int(att_rect.w * width_frac);
-  const int h = trunc_int(w * HEIGHT_RATIO);
+  const int h = trunc_int(w * SYMBOL_HEIGHT_RATIO);
   return {att_rect.centerx() - w / 2, att_rect.centery() + y_offset_px - h / 2, w, h};
 }
 

@@ -9,7 +9,7 @@
 namespace pelion {
 
 namespace {
-PointF add(PointF a, PointF b, double k = 1) { return {a.x + b.x * k, a.y + b.y * k}; }
+PointF along(PointF a, PointF b, double k = 1) { return {a.x + b.x * k, a.y + b.y * k}; }
 }  // namespace
 
 RollPointerGeometry roll_pointer_geometry(Rect att, double roll_deg) {
@@ -27,13 +27,13 @@ RollPointerGeometry roll_pointer_geometry(Rect att, double roll_deg) {
   g.tip = {g.pivot.x + s * reach, g.pivot.y - c * reach};
   const PointF n{-s, c}, q{-c, -s};   // inward along the ray, and sideways
   const int th = trunc_int(att.h * 0.04), tw = trunc_int(th * 1.2);
-  const PointF b = add(g.tip, n, th);
-  g.triangle = {g.tip, add(b, q, tw / 2.0), add(b, q, -tw / 2.0)};
+  const PointF b = along(g.tip, n, th);
+  g.triangle = {g.tip, along(b, q, tw / 2.0), along(b, q, -tw / 2.0)};
   const double bh = th * 0.3;
-  PointF m = add(b, n, bh / 2);
+  PointF m = along(b, n, bh / 2);
   m.y += 3;   // a plain shift down the screen, whatever the roll
-  g.bar = {add(add(m, q, tw / 2.0), n, -bh / 2), add(add(m, q, -tw / 2.0), n, -bh / 2),
-           add(add(m, q, -tw / 2.0), n, bh / 2), add(add(m, q, tw / 2.0), n, bh / 2)};
+  g.bar = {along(along(m, q, tw / 2.0), n, -bh / 2), along(along(m, q, -tw / 2.0), n, -bh / 2),
+           along(along(m, q, -tw / 2.0), n, bh / 2), along(along(m, q, tw / 2.0), n, bh / 2)};
   return g;
 }
 

@@ -25,7 +25,7 @@ const std::array<PointF, 33> AIRCRAFT_POLY = {{
 
 namespace {
 
-constexpr double RAD = std::numbers::pi / 180.0;
+constexpr double NEEDLE_RAD = std::numbers::pi / 180.0;
 // Needle lengths as fractions of the needle radius.
 constexpr double FORWARD_END = 0.75, TAIL_END = 0.81, BAR_HALF = 0.29, FULL_SCALE = 0.375;
 constexpr double GAP = 0.29 + 0.12, TIP = 0.8, HEAD_HALF = 0.035;
@@ -67,7 +67,7 @@ double needle_angle(double heading_deg, double direction_deg) {
 }
 
 NeedleFrame needle_frame(PointF c, double angle_deg, double R) {
-  const double s = std::sin(angle_deg * RAD), co = std::cos(angle_deg * RAD);
+  const double s = std::sin(angle_deg * NEEDLE_RAD), co = std::cos(angle_deg * NEEDLE_RAD);
   return {c, {s, -co}, {co, s}, R};
 }
 

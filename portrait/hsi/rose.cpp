@@ -11,7 +11,7 @@ namespace pelion {
 
 namespace {
 
-constexpr double RAD = std::numbers::pi / 180.0;
+constexpr double ROSE_RAD = std::numbers::pi / 180.0;
 constexpr int MAJOR_TICK_W = 4, MINOR_TICK_W = 3;   // the 30-degree ticks, the others
 constexpr double DASH_PX = 30, DASH_PERIOD_PX = 50;
 constexpr double BOX_FRAC_H = 0.14 * 0.65 * 1.25;   // course and selected-heading boxes
@@ -47,7 +47,7 @@ std::string degrees_text(double deg) {
 }
 
 PointF dial_point(PointF c, double angle_deg, double r) {
-  return {c.x + std::sin(angle_deg * RAD) * r, c.y - std::cos(angle_deg * RAD) * r};
+  return {c.x + std::sin(angle_deg * ROSE_RAD) * r, c.y - std::cos(angle_deg * ROSE_RAD) * r};
 }
 
 PointF rect_centre(Rect r) { return {double(r.centerx()), double(r.centery())}; }
@@ -77,7 +77,7 @@ std::vector<std::array<PointF, 3>> marker_triangles(PointF c, double R) {
   std::vector<std::array<PointF, 3>> tris;
   const double t = 0.06 * R;
   for (int a = 0; a < 360; a += 45) {
-    const double s = std::sin(a * RAD), co = std::cos(a * RAD);
+    const double s = std::sin(a * ROSE_RAD), co = std::cos(a * ROSE_RAD);
     const PointF base = dial_point(c, a, R);
     const PointF q{-co, -s};
     tris.push_back({PointF{base.x + q.x * t / 2, base.y + q.y * t / 2},
@@ -91,7 +91,7 @@ HdgBug hdg_bug_geometry(PointF c, double R, double heading_deg, double ap_headin
   HdgBug g;
   double a = std::fmod(ap_heading_deg - heading_deg, 360.0);
   if (a < 0) a += 360.0;
-  const double s = std::sin(a * RAD), co = std::cos(a * RAD);
+  const double s = std::sin(a * ROSE_RAD), co = std::cos(a * ROSE_RAD);
   const double sr = size_radius.value_or(R);
   const double bw = sr * 0.14, bh = sr * 0.07;
   g.centre = dial_point(c, a, R - bh / 2);

@@ -46,7 +46,7 @@ std::string upper(std::string_view s) {
 }
 
 // A real number with optional surrounding white space and sign, as a whole field.
-std::optional<double> read_real(std::string_view s) {
+std::optional<double> read_csv_real(std::string_view s) {
   s = trim(s);
   const bool plus = s.starts_with('+');   // from_chars takes a minus sign only
   if (plus) s.remove_prefix(1);
@@ -93,7 +93,7 @@ bool read_rows(std::istream& in, const fs::path& path, Classifier kind_of, Add&&
       if (!kind) continue;
       const std::string_view ident = trim((*row)[*c_ident]);
       if (ident.empty() || ident.size() > MAX_IDENT_BYTES || upper(ident.substr(0, 3)) == "GB-") continue;
-      const auto lat = read_real((*row)[*c_lat]), lon = read_real((*row)[*c_lon]);
+      const auto lat = read_csv_real((*row)[*c_lat]), lon = read_csv_real((*row)[*c_lon]);
       // Out-of-range positions are bad rows, and would only fold round the globe in the map.
       if (!lat || !lon || !(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 180)) continue;
       if (!add(*kind, ident, *lat, *lon)) {

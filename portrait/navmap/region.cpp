@@ -9,7 +9,7 @@ namespace pelion {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
+std::string_view trim_part(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
@@ -17,7 +17,7 @@ std::string_view trim(std::string_view s) {
 
 // A plain decimal: optional sign, digits, optional fraction. No exponent, hex, nan or inf.
 std::optional<double> plain_decimal(std::string_view s) {
-  s = trim(s);
+  s = trim_part(s);
   std::string_view body = s;
   if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
   if (body.empty() || body.size() > 32) return std::nullopt;
@@ -61,7 +61,7 @@ bool read_radius(std::string_view text, double& radius, std::string& error) {
 std::optional<MapRegionSetting> parse_map_region(std::string_view text, std::string& error) {
   const auto parts = split(text);
   MapRegionSetting s;
-  if (trim(parts[0]) == "follow") {
+  if (trim_part(parts[0]) == "follow") {
     if (parts.size() > 2) {
       error = "expected follow or follow,NM";
       return std::nullopt;

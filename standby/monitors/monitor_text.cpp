@@ -12,7 +12,7 @@ namespace ostra {
 
 namespace {
 
-std::string trim(std::string_view s) {
+std::string trimmed(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n\f\v");
   if (b == std::string_view::npos) return {};
   return std::string(s.substr(b, s.find_last_not_of(" \t\r\n\f\v") - b + 1));
@@ -40,7 +40,7 @@ std::string report_value(const std::string& s) {
 
 std::string size_text(const MonitorRecord& m) { return std::to_string(m.w) + "x" + std::to_string(m.h); }
 
-std::string make_model(const MonitorRecord& m) { return trim(m.make + " " + m.model); }
+std::string make_model(const MonitorRecord& m) { return trimmed(m.make + " " + m.model); }
 
 // A --monitor value as a shell takes it: "#" would start a comment, "&" end the command.
 std::string shell_arg(const std::string& s) {
@@ -93,8 +93,8 @@ std::string monitor_label(const MonitorRecord& m, int width) {
   std::string name;
   if (!m.make.empty() && !m.model.empty()) {
     std::string model = m.model;
-    if (upper(model).rfind(upper(m.make), 0) == 0) model = trim(model.substr(m.make.size()));
-    name = trim(m.make + " " + model);
+    if (upper(model).rfind(upper(m.make), 0) == 0) model = trimmed(model.substr(m.make.size()));
+    name = trimmed(m.make + " " + model);
   } else if (!m.make.empty() || !m.model.empty()) {
     name = m.make.empty() ? m.model : m.make;
   } else if (!m.edid_name.empty()) {

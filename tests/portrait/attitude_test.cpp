@@ -16,6 +16,8 @@
 #include "support/render.hpp"
 
 using namespace pelion;
+using pelion::test::blank_screen;
+using pelion::test::count_colour;
 using pelion::test::fonts;
 using pelion::test::render_frame;
 using pelion::test::same_rgb;
@@ -25,23 +27,10 @@ namespace {
 
 const Rect ATT{0, 0, 720, 640};
 
-plat::Image blank() {
-  plat::Image img(WIDTH, HEIGHT);
-  img.fill(BG);
-  return img;
-}
-
-int count_colour(const plat::Image& img, Rect area, Color c) {
-  int n = 0;
-  for (int y = area.y; y < area.bottom(); ++y)
-    for (int x = area.x; x < area.right(); ++x) n += same_rgb(img.pixel(x, y), c);
-  return n;
-}
-
 }  // namespace
 
 TEST(Attitude, HorizonRowsAtZeroPitchAndBeyondTheLayer) {
-  plat::Image img = blank();
+  plat::Image img = blank_screen();
   draw_attitude_rect(img, ATT, 0, 0, fonts().font_alt_h);
   // Horizon 22.4 px above the centre (y 297.6), 3 px wide: rows 296 to 298.
   EXPECT_TRUE(same_rgb(img.pixel(150, 295), SKY));
@@ -49,7 +38,7 @@ TEST(Attitude, HorizonRowsAtZeroPitchAndBeyondTheLayer) {
   EXPECT_TRUE(same_rgb(img.pixel(150, 299), GROUND));
   EXPECT_TRUE(same_rgb(img.pixel(150, 700), BG));   // clipped to the rectangle
 
-  plat::Image up = blank(), down = blank();
+  plat::Image up = blank_screen(), down = blank_screen();
   draw_attitude_rect(up, ATT, 40, 0, fonts().font_alt_h);
   draw_attitude_rect(down, ATT, -40, 0, fonts().font_alt_h);
   EXPECT_EQ(count_colour(up, {0, 0, 720, 640}, GROUND), 0);
@@ -90,7 +79,7 @@ TEST(Attitude, CoveredLayerHidesWhatLiesBeneath) {
   for (double pitch : {0.0, 25.0, -90.0}) {
     for (double roll : {0.0, 30.0, -150.0}) {
       ASSERT_TRUE(attitude_covers_rect(ATT, roll));
-      plat::Image over_bg = blank(), over_magenta(WIDTH, HEIGHT);
+      plat::Image over_bg = blank_screen(), over_magenta(WIDTH, HEIGHT);
       over_magenta.fill({255, 0, 255});
       draw_attitude_rect(over_bg, ATT, pitch, roll, fonts().font_alt_h);
       draw_attitude_rect(over_magenta, ATT, pitch, roll, fonts().font_alt_h);
@@ -114,7 +103,7 @@ TEST(Attitude, SkyAndGroundSidesHoldAtAnyRollAndPitch) {
       if (!attitude_covers_rect(ATT, roll)) continue;
       ++checked;
       const PitchLayer L = pitch_layer(ATT, pitch);
-      plat::Image img = blank();
+      plat::Image img = blank_screen();
       draw_attitude_rect(img, ATT, pitch, roll, fonts().font_alt_h);
       const double a = roll * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
       const double hy = std::clamp(L.horizon_y, 0.0, double(L.h));
@@ -154,7 +143,7 @@ TEST(Attitude, PitchMarksAndLabels) {
     }
   }
   // The +10 mark on screen: row 320 - 182.4 = 137.6, white from x 360-64.8 to 360+64.8.
-  plat::Image img = blank();
+  plat::Image img = blank_screen();
   draw_attitude_rect(img, ATT, 0, 0, fonts().font_alt_h);
   EXPECT_TRUE(same_rgb(img.pixel(300, 137), WHITE));
   EXPECT_TRUE(same_rgb(img.pixel(426, 137), SKY));
@@ -168,7 +157,7 @@ TEST(Attitude, HorizonSymbolAndWingBars) {
   const auto [left, right] = horizon_wing_bars(horizon_symbol_rect(ATT));
   EXPECT_EQ(left, (Rect{197, 295, 64, 6}));
   EXPECT_EQ(right, (Rect{453, 295, 64, 6}));
-  plat::Image img = blank();
+  plat::Image img = blank_screen();
   draw_horizon_symbol(img, ATT);
   EXPECT_TRUE(same_rgb(img.pixel(230, 298), SYMBOL_BRIGHT));
   EXPECT_TRUE(same_rgb(img.pixel(197, 295), SYMBOL_OUTLINE));
@@ -207,7 +196,7 @@ TEST(Attitude, RollPointerAndBankScale) {
   EXPECT_DOUBLE_EQ(g.index[0].y, 15);
   EXPECT_DOUBLE_EQ(g.index[2].y, 37);
 
-  plat::Image img = blank();
+  plat::Image img = blank_screen();
   draw_bank_scale(img, ATT);
   draw_roll_pointer(img, ATT, 0);
   EXPECT_TRUE(same_rgb(img.pixel(360, 15), WHITE));   // index base row
@@ -236,12 +225,12 @@ TEST(Attitude, RollPointerPointsAtTheTickOfItsBank) {
     }
   }
   // In pixels: at 30 degrees the tick's white begins right beyond the pointer's tip.
-  plat::Image img = blank();
+  plat::Image img = blank_screen();
   draw_bank_scale(img, ATT);
   const PointF tip = roll_pointer_geometry(ATT, 30).tip;
   const double s = 0.5, c = std::sqrt(3.0) / 2;   // outward along the 30 degree ray
   EXPECT_TRUE(same_rgb(img.pixel(int(tip.x + 2 * s), int(tip.y - 2 * c)), WHITE));
-  plat::Image with = blank();
+  plat::Image with = blank_screen();
   draw_roll_pointer(with, ATT, 30);
   EXPECT_TRUE(same_rgb(with.pixel(int(tip.x - 6 * s), int(tip.y + 6 * c)), WHITE));
 }
@@ -259,7 +248,7 @@ TEST(Attitude, DeviationDiamondsAndColours) {
       {false, 0.5, 540, 240, DIAMOND_GREEN},  {false, 99.5, 540, 184, DIAMOND_OFF_SCALE},
       {false, -5, 540, 408, DIAMOND_OFF_SCALE}};
   for (const Case& c : cases) {
-    plat::Image img = blank();
+    plat::Image img = blank_screen();
     if (c.lateral) draw_cdi(img, ATT, c.value);
     else draw_glideslope(img, ATT, c.value);
     // The diamond covers its centre and a point just off it, away from the centre line.

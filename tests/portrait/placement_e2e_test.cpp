@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-uint16_t free_udp_port() {
+uint16_t unused_udp_port() {
   plat::UdpSocket s;
   s.bind("127.0.0.1", 0);
   return s.local_port();
@@ -27,7 +27,7 @@ std::unique_ptr<e2e::Child> start_pfd(int display) {
   // Opened off the panel's corner, so only the placement can bring it there. Nav data
   // fetches go to a closed loopback port.
   return std::make_unique<e2e::Child>(
-      std::vector<std::string>{std::string(TEST_BIN_DIR) + "/PelionPFD", "--port", std::to_string(free_udp_port())},
+      std::vector<std::string>{std::string(TEST_BIN_DIR) + "/PelionPFD", "--port", std::to_string(unused_udp_port())},
       std::vector<std::string>{"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11",
                                "SDL_VIDEO_WINDOW_POS=40,60", "PELION_NAVDATA_URL=https://127.0.0.1:1/"});
 }

@@ -28,7 +28,7 @@ const Field* find(const Values& v, const std::string& key) {
   return nullptr;
 }
 
-double num(const Values& v, const std::string& key) {
+double number(const Values& v, const std::string& key) {
   const Field* f = find(v, key);
   if (!f) return NAN;
   if (const auto* d = std::get_if<double>(f)) return *d;
@@ -77,14 +77,14 @@ TEST(FlightGearProtocol, RecordedLinesReachBothInstrumentsInTheirUnits) {
       {"hdg", 18.2},   {"trk", 15},       {"slip", 0},    {"turn_rate", 0}, {"baro", 30.06}, {"sel_alt", 2000},
       {"sel_hdg", 20}, {"crs", 18},       {"cdi", 0.075}, {"gsi", -0.125},  {"dist", 6.8},   {"oat", 9.6},
   };
-  for (const auto& [key, want] : want_standby) EXPECT_NEAR(num(standby, key), want, 0.006) << key;
+  for (const auto& [key, want] : want_standby) EXPECT_NEAR(number(standby, key), want, 0.006) << key;
   const Values portrait = portrait_values(s);
   const std::pair<const char*, double> want_portrait[] = {
       {"fpm_value", -528},   {"baro_hpa", 1018},     {"to_from_state", 1},  {"cdi_norm", 0.03},
       {"gs_norm", 0.05},     {"vor_distance", 6.8},  {"vor_bearing", 19.1}, {"wind_direction", 240},
       {"wind_spd", 15},      {"selected_ias", 90},   {"aircraft_lat", 53.4152}, {"aircraft_lon", -1.0224},
   };
-  for (const auto& [key, want] : want_portrait) EXPECT_NEAR(num(portrait, key), want, 0.006) << key;
+  for (const auto& [key, want] : want_portrait) EXPECT_NEAR(number(portrait, key), want, 0.006) << key;
   EXPECT_EQ(std::get<std::string>(*find(portrait, "vor_name")), "IRHD");
   EXPECT_EQ(std::get<std::string>(*find(portrait, "LeftNavTEXT")), "110.90");
 
@@ -321,12 +321,12 @@ TEST(SimState, GlideslopeAndDistanceOnlyWhileReceived) {
   Values v = standby_values(s);
   EXPECT_FALSE(find(v, "gsi"));
   EXPECT_FALSE(find(v, "dist"));
-  EXPECT_EQ(num(portrait_values(s), "gs_norm"), 99.0);
-  EXPECT_EQ(num(portrait_values(s), "vor_distance"), 12345.0);
+  EXPECT_EQ(number(portrait_values(s), "gs_norm"), 99.0);
+  EXPECT_EQ(number(portrait_values(s), "vor_distance"), 12345.0);
   s.nav_to = true;
   v = standby_values(s);
   EXPECT_TRUE(find(v, "gsi"));
-  EXPECT_EQ(num(v, "dist"), 5.0);
+  EXPECT_EQ(number(v, "dist"), 5.0);
   s.nav_has_dme = false;
   EXPECT_FALSE(find(standby_values(s), "dist"));
 }

@@ -11,7 +11,7 @@ namespace simbridge {
 
 namespace {
 
-constexpr double RAD = std::numbers::pi / 180.0;
+constexpr double SCENARIO_RAD = std::numbers::pi / 180.0;
 constexpr double PATH_DEG = 3.0;
 // A phase that has not ended after this long (say, the pilot turned the heading bug away
 // from the localizer) starts the loop again.
@@ -280,7 +280,7 @@ double Scenario::vertical_speed() const {
       return std::clamp((tgt_.sel_alt - ac_.alt_ft) * 3.0, -rate, rate);
     }
     case Vert::Gs: {
-      const double path = -ac_.gs_kt * FT_PER_NM / 60.0 * std::tan(PATH_DEG * RAD);
+      const double path = -ac_.gs_kt * FT_PER_NM / 60.0 * std::tan(PATH_DEG * SCENARIO_RAD);
       return path - glideslope_dots() * 150.0;
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the lower half's tests: a blank screen, colour counts, and whole frames
+// Helpers for the lower half's tests: whole frames
 // without the moving map, so that probes and reference pictures see only the HSI, the
 // bezel and the menus over the upper half.
 #include <string_view>
@@ -7,19 +7,6 @@
 #include "portrait/support/render.hpp"
 
 namespace pelion::test {
-
-inline plat::Image blank_screen() {
-  plat::Image img(WIDTH, HEIGHT);
-  img.fill(BG);
-  return img;
-}
-
-inline int count_colour(const plat::Image& img, Rect area, Color c) {
-  int n = 0;
-  for (int y = area.y; y < area.bottom(); ++y)
-    for (int x = area.x; x < area.right(); ++x) n += same_rgb(img.pixel(x, y), c);
-  return n;
-}
 
 inline bool is_map_step(std::string_view name) {
   return name == "draw_nav_map" || name == "draw_fms_route" || name == "draw_range_labels";

@@ -10,12 +10,12 @@ using namespace pelion::test;
 
 namespace {
 
-const Rect HSI{0, 640, 720, 640};
-const Rect TAPE = vspeed_tape_rect(HSI);
+const Rect HSI_AREA{0, 640, 720, 640};
+const Rect TAPE = vspeed_tape_rect(HSI_AREA);
 
 plat::Image tape_for(double fpm) {
   plat::Image img = blank_screen();
-  draw_vspeed_tape(img, HSI, fpm, fonts().font_small);
+  draw_vspeed_tape(img, HSI_AREA, fpm, fonts().font_small);
   return img;
 }
 
@@ -28,7 +28,7 @@ TEST(VerticalSpeed, BoxTextUsesTheTrueMinusSign) {
       {-9999.4, "\u22129999"}, {10000, "+9999"},    {-12345, "\u22129999"},   // held at the limit
   };
   for (auto [v, text] : cases) EXPECT_EQ(fpm_text(v), text) << v;
-  EXPECT_EQ(fpm_box_rect(HSI), (Rect{609, 646, 90, 72}));
+  EXPECT_EQ(fpm_box_rect(HSI_AREA), (Rect{609, 646, 90, 72}));
 }
 
 TEST(VerticalSpeed, NonLinearMapping) {

@@ -8,12 +8,14 @@
 #include "portrait/navmap/nav_map.hpp"
 
 using namespace pelion;
+using pelion::test::blank_screen;
+using pelion::test::count_colour;
 using pelion::test::same_rgb;
 
 namespace {
 
 constexpr double LAT = 53.3588, LON = -1.0108;
-constexpr Rect ROSE{0, 640, 720, 640};       // full rose: centre (360, 960), radius 236
+constexpr Rect MAP_ROSE{0, 640, 720, 640};       // full rose: centre (360, 960), radius 236
 constexpr Rect ARC_ROSE{0, 864, 720, 640};   // arc: centre (360, 1184), radius 473
 constexpr double DEG = M_PI / 180;
 
@@ -36,20 +38,7 @@ Waypoint wp(const char* type, const char* name, double dx, double dy) {
   return {type, name, lat, lon};
 }
 
-plat::Image blank() {
-  plat::Image img(WIDTH, HEIGHT);
-  img.fill(BG);
-  return img;
-}
-
-int count_colour(const plat::Image& img, Rect r, Color c) {
-  int n = 0;
-  for (int y = r.y; y < r.bottom(); ++y)
-    for (int x = r.x; x < r.right(); ++x) n += same_rgb(img.pixel(x, y), c);
-  return n;
-}
-
-const plat::Font& label_font() {
+const plat::Font& map_label_font() {
   pelion::test::fonts();   // starts the font library
   return font_nav_map();
 }
@@ -66,14 +55,14 @@ TEST(MapProjection, Table) {
     int radius;
     PixelPoint expected;
   } cases[] = {
-      {"own position", {LAT, LON}, 123, 40, ROSE, 236, {360, 960}},
-      {"north at range, heading 0", north40, 0, 40, ROSE, 236, {360, 724}},
-      {"north at range, heading 90", north40, 90, 40, ROSE, 236, {124, 960}},
-      {"north at range, heading 180", north40, 180, 40, ROSE, 236, {360, 1196}},
-      {"north at range, heading 270", north40, 270, 40, ROSE, 236, {596, 960}},
-      {"twice the range", north80, 0, 40, ROSE, 236, {360, 488}},
+      {"own position", {LAT, LON}, 123, 40, MAP_ROSE, 236, {360, 960}},
+      {"north at range, heading 0", north40, 0, 40, MAP_ROSE, 236, {360, 724}},
+      {"north at range, heading 90", north40, 90, 40, MAP_ROSE, 236, {124, 960}},
+      {"north at range, heading 180", north40, 180, 40, MAP_ROSE, 236, {360, 1196}},
+      {"north at range, heading 270", north40, 270, 40, MAP_ROSE, 236, {596, 960}},
+      {"twice the range", north80, 0, 40, MAP_ROSE, 236, {360, 488}},
       {"arc view", north160, 0, 160, ARC_ROSE, 473, {360, 711}},
-      {"north-east, heading 45", destination(45, 20), 45, 40, ROSE, 236, {360, 842}},
+      {"north-east, heading 45", destination(45, 20), 45, 40, MAP_ROSE, 236, {360, 842}},
   };
   for (const auto& c : cases) {
     const PixelPoint p = latlon_to_hsi_xy(LAT, LON, c.at.first, c.at.second, c.heading, c.rose, c.radius, c.range);
@@ -86,8 +75,8 @@ TEST(MapProjection, Table) {
 }
 
 TEST(MapSymbols, ShapesAndLabelPlaces) {
-  const plat::Font& font = label_font();
-  plat::Image img = blank();
+  const plat::Font& font = map_label_font();
+  plat::Image img = blank_screen();
   draw_vor_symbol(img, 200, 800, "VORX", font);
   draw_ndb_symbol(img, 500, 800, "NDBX", font);
   draw_airport_symbol(img, 200, 1100, "EGXX", font);
@@ -122,11 +111,11 @@ TEST(MapSymbols, TestMarginAndClip) {
            {{-30, 610}, true}, {{-31, 700}, false}, {{749, 1309}, true}, {{750, 700}, false}, {{360, 1310}, false}})
     EXPECT_EQ(contains(map_test_area(SCREEN_RECT), p), in) << p.x << "," << p.y;
 
-  plat::Image img = blank();
+  plat::Image img = blank_screen();
   const Waypoints w = {wp("AIRPORT", "ABOVE", 0, -340),      // 20 px above the area's top
                        wp("AIRPORT", "LEFT20", -380, 100),   // 20 px left of the screen
                        wp("AIRPORT", "LEFT40", -400, 250)};  // 40 px left: skipped
-  draw_nav_map(img, ROSE, 236, 0, LAT, LON, 40, w, label_font(), SCREEN_RECT, true, true, true);
+  draw_nav_map(img, MAP_ROSE, 236, 0, LAT, LON, 40, w, map_label_font(), SCREEN_RECT, true, true, true);
   EXPECT_TRUE(same_rgb(img.pixel(360, 641), MAP_SYMBOL));    // lower end of the cross
   EXPECT_EQ(count_colour(img, {0, 560, 720, 80}, MAP_SYMBOL), 0);   // nothing above the clip
   EXPECT_GT(count_colour(img, {0, 1040, 80, 40}, MAP_SYMBOL), 20);  // LEFT20's label
@@ -172,10 +161,10 @@ TEST(MapRoute, ColoursByActivePoint) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.active);
-    plat::Image img = blank();
-    draw_fms_route(img, ROSE, 236, 0, LAT, LON, 40, route, c.active, pelion::test::fonts().font_small, SCREEN_RECT);
+    plat::Image img = blank_screen();
+    draw_fms_route(img, MAP_ROSE, 236, 0, LAT, LON, 40, route, c.active, pelion::test::fonts().font_small, SCREEN_RECT);
     std::vector<PixelPoint> p;
-    for (const auto& r : route) p.push_back(latlon_to_hsi_xy(LAT, LON, r.lat, r.lon, 0, ROSE, 236, 40));
+    for (const auto& r : route) p.push_back(latlon_to_hsi_xy(LAT, LON, r.lat, r.lon, 0, MAP_ROSE, 236, 40));
     for (int i = 0; i < 3; ++i)
       EXPECT_TRUE(same_rgb(img.pixel((p[i].x + p[i + 1].x) / 2, (p[i].y + p[i + 1].y) / 2), c.legs[i])) << i;
     for (int i = 0; i < 4; ++i) {
@@ -190,18 +179,18 @@ TEST(MapRoute, ColoursByActivePoint) {
 TEST(MapRoute, OnePointAndTheClipAboveTheRose) {
   const auto [lat, lon] = at_pixels(0, -50);
   const auto [hlat, hlon] = at_pixels(0, -300);   // above the rose's top at y 724
-  plat::Image img = blank();
-  draw_fms_route(img, ROSE, 236, 0, LAT, LON, 40, {{lat, lon, "ONE"}}, 0, pelion::test::fonts().font_small,
+  plat::Image img = blank_screen();
+  draw_fms_route(img, MAP_ROSE, 236, 0, LAT, LON, 40, {{lat, lon, "ONE"}}, 0, pelion::test::fonts().font_small,
                  SCREEN_RECT);
   EXPECT_TRUE(same_rgb(img.pixel(360, 908), ROUTE_AHEAD));
   EXPECT_EQ(count_colour(img, {300, 840, 50, 120}, ROUTE_AHEAD), 0);   // no leg
-  plat::Image clipped = blank();
-  draw_fms_route(clipped, ROSE, 236, 0, LAT, LON, 40, {{lat, lon, "IN"}, {hlat, hlon, "OUT"}}, 0,
+  plat::Image clipped = blank_screen();
+  draw_fms_route(clipped, MAP_ROSE, 236, 0, LAT, LON, 40, {{lat, lon, "IN"}, {hlat, hlon, "OUT"}}, 0,
                  pelion::test::fonts().font_small, SCREEN_RECT);
   EXPECT_TRUE(same_rgb(clipped.pixel(360, 730), ROUTE_AHEAD));   // the leg up to the cut
   EXPECT_EQ(count_colour(clipped, {0, 600, 720, 124}, ROUTE_AHEAD), 0);
-  plat::Image none = blank();
-  draw_fms_route(none, ROSE, 236, 0, LAT, LON, 40, {}, 0, pelion::test::fonts().font_small, SCREEN_RECT);
+  plat::Image none = blank_screen();
+  draw_fms_route(none, MAP_ROSE, 236, 0, LAT, LON, 40, {}, 0, pelion::test::fonts().font_small, SCREEN_RECT);
   EXPECT_EQ(count_colour(none, {0, 640, 720, 640}, BG), 720 * 640);
 }
 
@@ -212,8 +201,8 @@ TEST(MapRange, RingAndLabelInBothPresentations) {
   EXPECT_EQ(g.font_px, 37);
   EXPECT_EQ(g.ring_radius, 118);
   EXPECT_EQ(g.box, (Rect{14, 1179, 58, 38}));   // bottom 6 px above the bezel top at 1223
-  for (const Rect rose : {ROSE, ARC_ROSE}) {
-    plat::Image img = blank();
+  for (const Rect rose : {MAP_ROSE, ARC_ROSE}) {
+    plat::Image img = blank_screen();
     draw_range_labels(img, rose, 236, 40, SCREEN_RECT);
     const int cy = rose.centery();
     EXPECT_TRUE(same_rgb(img.pixel(360, cy - 118), RANGE_RING)) << cy;

@@ -51,4 +51,18 @@ inline bool same_pixels(const plat::Image& a, const plat::Image& b) {
 
 inline bool same_rgb(plat::Color a, plat::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
+// A screen of background colour, and the pixels of one colour in an area.
+inline plat::Image blank_screen() {
+  plat::Image img(WIDTH, HEIGHT);
+  img.fill(BG);
+  return img;
+}
+
+inline int count_colour(const plat::Image& img, Rect area, Color c) {
+  int n = 0;
+  for (int y = area.y; y < area.bottom(); ++y)
+    for (int x = area.x; x < area.right(); ++x) n += same_rgb(img.pixel(x, y), c);
+  return n;
+}
+
 }  // namespace pelion::test

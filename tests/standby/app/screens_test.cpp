@@ -9,7 +9,7 @@ namespace {
 
 using testing::ModelTest;
 
-bool near(Color a, Color b, int tol = 0) {
+bool close_to(Color a, Color b, int tol = 0) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
@@ -31,7 +31,7 @@ TEST_F(ScreensTest, WaitingScreenIsGreyTextAtTheCentre) {
   const int cx = OSTRA_W / 2, cy = OSTRA_H / 2;
   bool grey = false;
   for (int y = cy - 8; y <= cy + 8; ++y)
-    for (int x = cx - 40; x <= cx + 40; ++x) grey |= near(canvas.pixel(x, y), GREY, 2);
+    for (int x = cx - 40; x <= cx + 40; ++x) grey |= close_to(canvas.pixel(x, y), GREY, 2);
   EXPECT_TRUE(grey);
   EXPECT_EQ(lit_in(canvas, {0, 0, OSTRA_W, cy - S(14)}), 0);   // nothing above the text line
   m().backlight = 10;
@@ -72,7 +72,7 @@ TEST_F(ScreensTest, AligningWhileBootingWhateverThePage) {
   bool amber = false;
   const int x0 = static_cast<int>(SF(ADI_CX)) - 40, y0 = static_cast<int>(SF(ADI_CY - 9)) - 6;
   for (int y = y0; y < y0 + 12; ++y)
-    for (int x = x0; x < x0 + 80; ++x) amber |= near(canvas.pixel(x, y), AMBER, 2);
+    for (int x = x0; x < x0 + 80; ++x) amber |= close_to(canvas.pixel(x, y), AMBER, 2);
   EXPECT_TRUE(amber);
   m().update(3.5);
   EXPECT_FALSE(m().booting);

@@ -20,7 +20,7 @@ namespace ostra {
 namespace {
 
 // Points feedback at a receiver of the test's own and puts the settings back afterwards.
-class FeedbackTest : public testing::Test {
+class FeedbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(rx_.bind("127.0.0.1", 0)) << rx_.error();
@@ -91,7 +91,7 @@ TEST(Report, SendsUtf8LineAndLogsIt) {
   const int fd = -1;
 #endif
   const std::string line = "MONITOR=\xc3\x89" "cran 800x600;H=600";
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   const bool ok = send_report(line);
   const std::string out = test_support::captured_console();
   EXPECT_TRUE(ok);
@@ -123,7 +123,7 @@ TEST(Report, GoesToTheGivenAddressFromTheListeningOneAndNamesTheUnit) {
   SEND_FROM = *plat::parse_ipv4("127.0.0.4");
   UNIT_ID = "B";
   TAG_UNIT = true;
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   EXPECT_TRUE(send_report("MONITOR=x;H=320"));
   const std::string out = test_support::captured_console();
   REPORT_TO = saved_to;

@@ -25,7 +25,7 @@ struct ParseCase {
   Cmds cmds;
 };
 
-Value obj(std::initializer_list<std::pair<const std::string, Value>> members) {
+Value obj_value(std::initializer_list<std::pair<const std::string, Value>> members) {
   Value v = Value::object();
   for (const auto& [k, x] : members) v[k] = x;
   return v;
@@ -35,69 +35,69 @@ TEST(UdpSourceParse, DatagramsOfBothForms) {
   const std::vector<ParseCase> cases = {
       // KEY=VALUE form
       {"comma and semicolon both separate", "PITCH=2.5;ROLL=-10,IAS=95",
-       obj({{"pitch", 2.5}, {"roll", -10.0}, {"ias", 95.0}}), {}},
+       obj_value({{"pitch", 2.5}, {"roll", -10.0}, {"ias", 95.0}}), {}},
       {"keys trimmed and matched in any case", "PITCH=1; ias = 95 ",
-       obj({{"pitch", 1.0}, {"ias", 95.0}}), {}},
+       obj_value({{"pitch", 1.0}, {"ias", 95.0}}), {}},
       {"pieces without = and unknown keys skipped", "IAS;;FOO=1;ATT_VALID=0;ALT=5;",
-       obj({{"alt", 5.0}}), {}},
+       obj_value({{"alt", 5.0}}), {}},
       {"a repeated key keeps its first place", "IAS=1;ALT=2;ias=3",
-       obj({{"ias", 3.0}, {"alt", 2.0}}), {}},
-      {"PWR=0 is off", "PWR=0", obj({{"power", false}}), {}},
-      {"PWR=off is off", "PWR=off", obj({{"power", false}}), {}},
-      {"PWR=No is off", "PWR=No", obj({{"power", false}}), {}},
-      {"PWR= is off", "PWR=", obj({{"power", false}}), {}},
-      {"PWR=0.0 is on", "PWR=0.0", obj({{"power", true}}), {}},
-      {"PWR=None is on", "PWR=None", obj({{"power", true}}), {}},
+       obj_value({{"ias", 3.0}, {"alt", 2.0}}), {}},
+      {"PWR=0 is off", "PWR=0", obj_value({{"power", false}}), {}},
+      {"PWR=off is off", "PWR=off", obj_value({{"power", false}}), {}},
+      {"PWR=No is off", "PWR=No", obj_value({{"power", false}}), {}},
+      {"PWR= is off", "PWR=", obj_value({{"power", false}}), {}},
+      {"PWR=0.0 is on", "PWR=0.0", obj_value({{"power", true}}), {}},
+      {"PWR=None is on", "PWR=None", obj_value({{"power", true}}), {}},
       {"other flags", "STD=true;APON=1;FD=yes;ALTALERT=FALSE;FDDUAL= Off ",
-       obj({{"std", true}, {"ap_on", true}, {"fd_on", true}, {"alt_alert", false},
+       obj_value({{"std", true}, {"ap_on", true}, {"fd_on", true}, {"alt_alert", false},
             {"fd_dual", false}}),
        {}},
-      {"NAVSRC=- is empty", "NAVSRC=-", obj({{"nav_src", ""}}), {}},
-      {"NAVSRC=None is empty", "NAVSRC=None", obj({{"nav_src", ""}}), {}},
-      {"NAVSRC=none stays", "NAVSRC=none", obj({{"nav_src", "none"}}), {}},
+      {"NAVSRC=- is empty", "NAVSRC=-", obj_value({{"nav_src", ""}}), {}},
+      {"NAVSRC=None is empty", "NAVSRC=None", obj_value({{"nav_src", ""}}), {}},
+      {"NAVSRC=none stays", "NAVSRC=none", obj_value({{"nav_src", "none"}}), {}},
       {"text keeps inner blanks and =", "LATACT= Hdg Mode ;PAGE=a=b",
-       obj({{"lat_active", "Hdg Mode"}, {"page", "a=b"}}), {}},
+       obj_value({{"lat_active", "Hdg Mode"}, {"page", "a=b"}}), {}},
       // A number that does not read passes on as its text, which the model marks invalid;
       // "-", "None" and nothing are no value.
       {"unreadable numbers pass as text, blanks dropped",
        "SELALT=-;IAS=abc;ALT=5x;VSI=0x10;TAS=;TRK=1__0;OAT=1e;GS=.;DIST=None;HDG=90",
-       obj({{"ias", "abc"}, {"alt", "5x"}, {"vsi", "0x10"}, {"trk", "1__0"}, {"oat", "1e"}, {"gs", "."},
+       obj_value({{"ias", "abc"}, {"alt", "5x"}, {"vsi", "0x10"}, {"trk", "1__0"}, {"oat", "1e"}, {"gs", "."},
             {"hdg", 90.0}}),
        {}},
       {"number notations", "IAS=+5;ALT=1e3;VSI=-.5;HDG=5.;TRK=1_000;BARO=29.92E0",
-       obj({{"ias", 5.0}, {"alt", 1000.0}, {"vsi", -0.5}, {"hdg", 5.0}, {"trk", 1000.0},
+       obj_value({{"ias", 5.0}, {"alt", 1000.0}, {"vsi", -0.5}, {"hdg", 5.0}, {"trk", 1000.0},
             {"baro", 29.92}}),
        {}},
       {"non-finite numbers pass as text", "IAS=inf;ALT=nan;VSI=-Infinity;TAS=1e999;OAT=1e-999;HDG=90",
-       obj({{"ias", "inf"}, {"alt", "nan"}, {"vsi", "-Infinity"}, {"tas", "1e999"}, {"oat", 0.0}, {"hdg", 90.0}}),
+       obj_value({{"ias", "inf"}, {"alt", "nan"}, {"vsi", "-Infinity"}, {"tas", "1e999"}, {"oat", 0.0}, {"hdg", 90.0}}),
        {}},
       {"commands in any case, value trimmed", "CMD=encoderright;btn = encoderpress;Key=EncoderLeft ",
-       obj({}), {"encoderright", "encoderpress", "EncoderLeft"}},
-      {"no = at all", "[1,2]", obj({}), {}},
-      {"empty text", "", obj({}), {}},
+       obj_value({}), {"encoderright", "encoderpress", "EncoderLeft"}},
+      {"no = at all", "[1,2]", obj_value({}), {}},
+      {"empty text", "", obj_value({}), {}},
       // JSON form
       {"json command list and alias", R"({"cmd":["encoderright","encoderright"],"IAS":120})",
-       obj({{"ias", 120}}), {"encoderright", "encoderright"}},
-      {"json commands of any kind", R"({"Btn":"encoderpress","KEY":[5,"powerhold"]})", obj({}),
+       obj_value({{"ias", 120}}), {"encoderright", "encoderright"}},
+      {"json commands of any kind", R"({"Btn":"encoderpress","KEY":[5,"powerhold"]})", obj_value({}),
        {"encoderpress", "5", "powerhold"}},
-      {"json att_valid by its own name", R"({"att_valid":false})", obj({{"att_valid", false}}), {}},
-      {"json page_udp", R"({"page_udp":"hsi"})", obj({{"page_udp", "hsi"}}), {}},
-      {"json PAGE_UDP stays as sent", R"({"PAGE_UDP":"hsi"})", obj({{"PAGE_UDP", "hsi"}}), {}},
+      {"json att_valid by its own name", R"({"att_valid":false})", obj_value({{"att_valid", false}}), {}},
+      {"json page_udp", R"({"page_udp":"hsi"})", obj_value({{"page_udp", "hsi"}}), {}},
+      {"json PAGE_UDP stays as sent", R"({"PAGE_UDP":"hsi"})", obj_value({{"PAGE_UDP", "hsi"}}), {}},
       {"json values pass as typed, in order",
        R"({"vsi":-500,"Alt":3000.5,"messages":["A"],"vspeeds":{"VS":50},"x":null,"STD":"1"})",
-       obj({{"vsi", -500}, {"alt", 3000.5}, {"messages", Value::array({"A"})},
-            {"vspeeds", obj({{"VS", 50}})}, {"x", nullptr}, {"std", "1"}}),
+       obj_value({{"vsi", -500}, {"alt", 3000.5}, {"messages", Value::array({"A"})},
+            {"vspeeds", obj_value({{"VS", 50}})}, {"x", nullptr}, {"std", "1"}}),
        {}},
-      {"invalid json dropped whole", R"({"IAS": 1, "ALT")", obj({}), {}},
-      {"brace text that is not json", "{IAS=5}", obj({}), {}},
+      {"invalid json dropped whole", R"({"IAS": 1, "ALT")", obj_value({}), {}},
+      {"brace text that is not json", "{IAS=5}", obj_value({}), {}},
       // Numbers JSON cannot hold keep the datagram: each becomes its text.
-      {"json out-of-range number keeps the rest", R"({"ias":1e999,"alt":5})", obj({{"ias", "1e999"}, {"alt", 5}}), {}},
+      {"json out-of-range number keeps the rest", R"({"ias":1e999,"alt":5})", obj_value({{"ias", "1e999"}, {"alt", 5}}), {}},
       {"json NaN and infinities as encoders write them",
        R"({"ias":NaN,"alt":-Infinity,"vsi":Infinity,"hdg":"NaN text stays","gs":12,"trk":-inf})",
-       obj({{"ias", "NaN"}, {"alt", "-Infinity"}, {"vsi", "Infinity"}, {"hdg", "NaN text stays"}, {"gs", 12},
+       obj_value({{"ias", "NaN"}, {"alt", "-Infinity"}, {"vsi", "Infinity"}, {"hdg", "NaN text stays"}, {"gs", 12},
             {"trk", "-inf"}}),
        {}},
-      {"a bare word that is no number is still invalid json", R"({"ias":fast,"alt":5})", obj({}), {}},
+      {"a bare word that is no number is still invalid json", R"({"ias":fast,"alt":5})", obj_value({}), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,7 +149,7 @@ TEST(UdpSourceDecode, ADatagramWithBadUtf8IsDroppedWhole) {
   const Parsed p = parse_datagram("SELHDG=1\xff" "23;IAS=5", &error);
   EXPECT_TRUE(p.fields.empty());
   EXPECT_EQ(error, "datagram dropped: invalid UTF-8 at byte 8");
-  EXPECT_EQ(parse_datagram(" IAS=5\n", &error).fields, obj({{"ias", 5.0}}));
+  EXPECT_EQ(parse_datagram(" IAS=5\n", &error).fields, obj_value({{"ias", 5.0}}));
 }
 
 TEST(UdpSourceMerge, LaterFieldsWinAndCommandsAccumulate) {
@@ -158,7 +158,7 @@ TEST(UdpSourceMerge, LaterFieldsWinAndCommandsAccumulate) {
   src.merge(_parse("IAS=101;CMD=encoderleft"));
   src.merge(_parse(R"({"cmd":["encoderpress"],"_cmds":"junk"})"));
   const Value got = src.take();
-  const Value want = obj({{"ias", 101.0}, {"alt", 500.0},
+  const Value want = obj_value({{"ias", 101.0}, {"alt", 500.0},
                           {"_cmds", Value::array({"encoderleft", "encoderpress"})}});
   EXPECT_EQ(got, want) << got.dump();
   EXPECT_EQ(src.take(), Value::object());
@@ -170,7 +170,7 @@ TEST(UdpSourceMerge, CommandWordsPerFrameAreBounded) {
   UDPSource src("127.0.0.1", 0);
   Value words = Value::array();
   for (int i = 0; i < 100; ++i) words.push_back("encoderright");
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   src.merge(_parse(Value{{"cmd", words}}.dump()));
   src.merge(_parse("CMD=encoderleft;IAS=90"));
   const std::string out = test_support::captured_console();
@@ -243,7 +243,7 @@ TEST(UdpSourceLoopback, OverlongDatagramIsDroppedWhole) {
   ASSERT_TRUE(src.start());
   plat::UdpSocket tx;
   std::string cut = "IAS=88;" + std::string(MAX_DATAGRAM - 10, ' ') + "ALT=12345";   // cut inside ALT
-  testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStdout();
   ASSERT_TRUE(tx.send_to("127.0.0.1", port, cut));
   ASSERT_TRUE(tx.send_to("127.0.0.1", port, "PITCH=3"));
   Value all = Value::object();
@@ -254,7 +254,7 @@ TEST(UdpSourceLoopback, OverlongDatagramIsDroppedWhole) {
   src.stop();
   const std::string out = test_support::captured_console();
   ASSERT_TRUE(seen);
-  EXPECT_EQ(all, obj({{"pitch", 3.0}}));
+  EXPECT_EQ(all, obj_value({{"pitch", 3.0}}));
   EXPECT_EQ(out, "[Ostra] UDP: datagram of " + std::to_string(cut.size()) + " bytes dropped (longer than 4096)\n");
 }
 
@@ -266,7 +266,7 @@ TEST(UdpSourceLoopback, BindFailureIsReportedAndEndsTheThread) {
     SCOPED_TRACE(ip + ":" + std::to_string(port));
     if (ip != "127.0.0.1" && test_support::under_wine())
       GTEST_SKIP() << "Wine lets a socket bind an address this host does not have";
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     UDPSource src(ip, port);
     EXPECT_FALSE(src.start());
     const bool ended = wait_for([&] { return !src.listening(); });

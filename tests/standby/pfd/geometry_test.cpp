@@ -115,7 +115,7 @@ TEST(Horizon, BandFillFollowsTheCentreRule) {
 // The span fill of the sky and ground gives the picture of filling each band as a polygon.
 TEST(Horizon, SpanFillMatchesPolygonFill) {
   for (const auto& [pitch, roll] : {std::pair{0.0, 0.0}, {7.5, -18.0}, {-30.0, 63.0}, {95.0, 180.0}, {12.0, 90.0}}) {
-    SCOPED_TRACE(testing::Message() << pitch << " " << roll);
+    SCOPED_TRACE(::testing::Message() << pitch << " " << roll);
     const auto bands = horizon_bands(horizon_y(pitch));
     plat::Image spans(OSTRA_W, OSTRA_H), polys(OSTRA_W, OSTRA_H);
     fill_bands(spans, bands, roll);
