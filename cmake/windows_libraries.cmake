@@ -58,3 +58,8 @@ endforeach()
 
 # M_PI and friends: strict C++20 on mingw-w64 hides them unless asked for.
 add_compile_definitions(_USE_MATH_DEFINES)
+
+# GCC 12 with mingw-w64's libstdc++ warns -Warray-bounds deep inside std::string's move for
+# `std::string(text) + "more"` at -O2, a false positive of its optimiser like -Wrestrict's in
+# the top-level file; the Linux builds keep the warning.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>)

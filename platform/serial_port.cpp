@@ -68,7 +68,7 @@ PanelLink::~PanelLink() {
 
 namespace {
 
-std::string last_error() {
+std::string port_error_text() {
   const DWORD code = GetLastError();
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -91,7 +91,7 @@ std::unique_ptr<PanelLink> PanelLink::open(const std::string& device, int baud, 
   HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    err = last_error();
+    err = port_error_text();
     return nullptr;
   }
   std::unique_ptr<PanelLink> link(new PanelLink());
@@ -123,7 +123,7 @@ std::unique_ptr<PanelLink> PanelLink::open(const std::string& device, int baud, 
     t.ReadTotalTimeoutConstant = 100;
     t.WriteTotalTimeoutConstant = 1000;
     if (!SetCommState(h, &dcb) || !SetCommTimeouts(h, &t)) {
-      err = last_error();
+      err = port_error_text();
       return nullptr;
     }
     link->port_ = true;
