@@ -56,10 +56,11 @@ foreach(font IN LISTS WINDOWS_FALLBACK_FONTS)
   endif()
 endforeach()
 
-# M_PI and friends: strict C++20 on mingw-w64 hides them unless asked for.
-add_compile_definitions(_USE_MATH_DEFINES)
+# M_PI and friends: strict C++20 on mingw-w64 hides them unless asked for. windows.h without
+# its old winsock.h, so a unity source may include it before winsock2.h.
+add_compile_definitions(_USE_MATH_DEFINES WIN32_LEAN_AND_MEAN)
 
-# GCC 12 with mingw-w64's libstdc++ warns -Warray-bounds deep inside std::string's move for
-# `std::string(text) + "more"` at -O2, a false positive of its optimiser like -Wrestrict's in
-# the top-level file; the Linux builds keep the warning.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>)
+# GCC 12 with mingw-w64's libstdc++ warns -Warray-bounds and -Wstringop-overflow deep inside
+# std::string's move for `std::string(text) + "more"` at -O2, false positives of its
+# optimiser like -Wrestrict's in the top-level file; the Linux builds keep the warnings.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds> $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overflow>)
