@@ -67,23 +67,29 @@ TEST(SerialHost, TokenScriptTurnsTheBacklightDownAndReportsIt) {
                   {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
   ASSERT_TRUE(host.started());
 
+  std::string line_out;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto read_until = [&](const std::string& want) {
+    while (line_out.find(want) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd pfd{master, POLLIN, 0};
+      if (::poll(&pfd, 1, 100) > 0) {
+        char buf[256];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        line_out.append(buf, static_cast<size_t>(n));
+      }
+    }
+  };
+  // The host reports its start brightness first. Only the latest duty waits to be written,
+  // so tokens sent before that report could replace it on a busy machine.
+  read_until("#BL=255");
+
   // Backlight adjustment on, two steps down; release tokens, noise and an over-long line
   // change nothing.
   const std::string script =
       "#PWR1\r\n#PWR0\r\n#ENCL\n#ENCP0\nnoise\n#" + std::string(200, 'X') + "\n  #ENCL  \r\n";
   ASSERT_EQ(::write(master, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-
-  std::string line_out;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (line_out.find("#BL=204") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd pfd{master, POLLIN, 0};
-    if (::poll(&pfd, 1, 100) > 0) {
-      char buf[256];
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      line_out.append(buf, static_cast<size_t>(n));
-    }
-  }
+  read_until("#BL=204");
   // Ours closed, the host holds the only end of the line.
   ::close(slave);
   const auto duty = lines_starting(line_out, "#BL=");
