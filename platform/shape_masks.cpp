@@ -89,15 +89,15 @@ void put(std::string& k, const T& v) {
 }
 
 // Everything that decides the coverage: the operation, the pen, the fill rule, the
-// anti-aliasing, the transform and the path itself. Empty when the path cannot be read.
-std::string shape_key(cairo_t* cr, bool stroke) {
+// anti-aliasing, the transform and the path itself, written into k (kept by the caller so
+// that a frame's shapes reuse one buffer). False when the path cannot be read.
+bool shape_key(cairo_t* cr, bool stroke, std::string& k) {
   cairo_path_t* path = cairo_copy_path(cr);
   if (!path || path->status != CAIRO_STATUS_SUCCESS) {
     if (path) cairo_path_destroy(path);
-    return {};
+    return false;
   }
-  std::string k;
-  k.reserve(96 + static_cast<std::size_t>(path->num_data) * 16);
+  k.clear();
   put(k, stroke);
   put(k, cairo_get_fill_rule(cr));
   put(k, cairo_get_antialias(cr));
@@ -121,7 +121,7 @@ std::string shape_key(cairo_t* cr, bool stroke) {
     if (h.header.length <= 0) break;
   }
   cairo_path_destroy(path);
-  return k;
+  return true;
 }
 
 // The device rectangles of the clip, or false when it is not made of whole-pixel rectangles.
@@ -365,13 +365,15 @@ bool source_pixel(cairo_t* cr, std::uint32_t& out) {
 void paint(cairo_t* cr, cairo_surface_t* target, bool stroke) {
   auto direct = [&] { stroke ? cairo_stroke(cr) : cairo_fill(cr); };
   std::uint32_t premul = 0;
-  std::vector<cairo_rectangle_int_t> clips;
+  // Reused from shape to shape: a frame draws hundreds of them.
+  thread_local std::vector<cairo_rectangle_int_t> clips;
+  thread_local std::string key;
+  clips.clear();
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS || cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE ||
       cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
       !source_pixel(cr, premul) || !clip_rects(cr, clips))
     return direct();
-  std::string key = shape_key(cr, stroke);
-  if (key.empty()) return direct();
+  if (!shape_key(cr, stroke, key)) return direct();
   // Cairo rasterises a clipped shape along another path than an unclipped one, with
   // slightly different coverage, so the clip is part of the shape.
   for (const cairo_rectangle_int_t& c : clips) put(key, c);
@@ -380,7 +382,7 @@ void paint(cairo_t* cr, cairo_surface_t* target, bool stroke) {
     if (!cache.seen_before(std::hash<std::string_view>{}(key))) return direct();
     Mask made;
     if (!make_mask(cr, stroke, clips, made)) return direct();
-    m = cache.insert(std::move(key), std::move(made));
+    m = cache.insert(key, std::move(made));
   }
   if (!composite(target, *m, clips, premul)) return direct();
   cairo_new_path(cr);
