@@ -55,7 +55,7 @@ ctest --test-dir build-windows --output-on-failure -j "$(nproc)" "$@" || status=
 # The Linux build's side: the same state drawn by both builds, compared.
 if [ -f build/CMakeCache.txt ]; then
   cmake --build build --target wine_e2e_test VantrelOstra PelionPFD
-  COCKPIT_WINDOWS_BIN=$PWD/build-windows/bin ctest --test-dir build -L '^wine$' --output-on-failure || status=1
+  ctest --test-dir build -L '^wine$' --output-on-failure || status=1
 else
   echo "build/ is not configured (scripts/test makes it): the Linux-against-Windows frame tests did not run"
   status=1

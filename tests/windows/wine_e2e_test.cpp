@@ -2,8 +2,9 @@
 // Wine on an X server of their own, take their state as datagrams sent from here to
 // 127.0.0.1, and must draw the frame the Linux build draws for the same state.
 //
-// Each program runs from a fresh folder holding only the executable and its fonts\ (as
-// when unzipped), so a configuration saved by other tests cannot change the picture.
+// The Windows programs run as a user has them: the zip is packed from the build and
+// unpacked into an empty folder per test, and started from there with nothing else on
+// Wine's path. A fresh folder also keeps configurations saved by other tests out.
 // Tolerance: at most 0.5% of the window's pixels may differ by more than 48 in a colour
 // channel (font rasterising); the instrument's big areas must match exactly.
 #include <gtest/gtest.h>
@@ -25,15 +26,39 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path windows_bin() {
-  if (const char* env = std::getenv("COCKPIT_WINDOWS_BIN"); env && *env) return env;
-  return WINDOWS_BIN_DIR;
-}
-
-std::string wine_program() {
-  for (const char* p : {"/usr/lib/wine/wine64", "/usr/bin/wine64", "/usr/bin/wine"})
+std::string first_existing(std::initializer_list<const char*> paths) {
+  for (const char* p : paths)
     if (fs::exists(p)) return p;
   return {};
+}
+
+std::string wine_program() { return first_existing({"/usr/lib/wine/wine64", "/usr/bin/wine64", "/usr/bin/wine"}); }
+
+std::string wineserver_program() {
+  return first_existing({"/usr/lib/wine/wineserver64", "/usr/bin/wineserver", "/usr/lib/wine/wineserver"});
+}
+
+// The zip, packed once per run from build-windows/ by the packaging script into a folder
+// removed when the run ends.
+struct PackedZip {
+  fs::path dir, zip;
+  PackedZip() : dir(fs::temp_directory_path() / ("wine_e2e_zip_" + std::to_string(getpid()))) {
+    fs::create_directories(dir);
+    const std::string cmd = "bash '" + std::string(PACKAGE_SCRIPT) + "' '" + dir.string() + "' >'" +
+                            (dir / "package.log").string() + "' 2>&1";
+    if (std::system(cmd.c_str()) != 0) return;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".zip") zip = e.path();
+  }
+  ~PackedZip() {
+    std::error_code ec;
+    if (!zip.empty()) fs::remove_all(dir, ec);  // a failed pack keeps its log
+  }
+};
+
+const PackedZip& windows_zip() {
+  static const PackedZip packed;
+  return packed;
 }
 
 uint16_t free_udp_port() {
@@ -69,45 +94,75 @@ class WineE2E : public ::testing::Test {
   void SetUp() override {
     wine_ = wine_program();
     if (wine_.empty()) GTEST_SKIP() << "wine is not installed";
-    if (!fs::exists(windows_bin() / "VantrelOstra.exe"))
-      GTEST_SKIP() << "no Windows build in " << windows_bin() << " (scripts/windows builds it)";
+    if (!fs::exists(fs::path(WINDOWS_BIN_DIR) / "VantrelOstra.exe"))
+      GTEST_SKIP() << "no Windows build in " << WINDOWS_BIN_DIR << " (scripts/windows builds it)";
     // A folder per test: a failed one keeps its frames and logs for a look.
     dir_ = fs::temp_directory_path() /
            ("wine_e2e_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
+    const char* prefix = std::getenv("WINEPREFIX");
+    prefix_ = prefix && *prefix ? fs::path(prefix) : dir_ / "wineprefix";
     xvfb_ = e2e::start_xvfb(display_, 1280, 1400, 170 + getpid() % 40);
     ASSERT_TRUE(xvfb_) << "no X server could start";
   }
   void TearDown() override {
     app_.reset();
+    end_wineserver();
     xvfb_.reset();
     if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
   }
 
-  // A folder with only the program and its fallback fonts.
-  fs::path install(const fs::path& program, const std::string& name) {
-    const fs::path to = dir_ / name;
+  // Wine's desktop takes its monitors from the X server it started on and keeps them while
+  // the prefix's server runs: a server left from another display would size the windows by
+  // that display. Ending it lets the next program start one on this test's X server.
+  void end_wineserver() const {
+    const std::string server = wineserver_program();
+    if (server.empty()) return;
+    e2e::Child k({server, "-k"}, {"WINEPREFIX=" + prefix_.string()});
+    k.wait_exit(30s);
+  }
+
+  // The zip unpacked into a folder of its own: the folder holding the programs.
+  fs::path unpack_zip() {
+    const fs::path& zip = windows_zip().zip;
+    EXPECT_FALSE(zip.empty()) << "the zip could not be packed; see " << windows_zip().dir / "package.log";
+    if (zip.empty()) return {};
+    const fs::path to = dir_ / "unzipped";
     fs::create_directories(to);
-    fs::copy_file(program, to / program.filename(), fs::copy_options::overwrite_existing);
+    e2e::Child unzip({"/usr/bin/unzip", "-q", zip.string(), "-d", to.string()});
+    EXPECT_EQ(unzip.wait_exit(60s), 0) << "unzip failed";
+    for (const auto& e : fs::directory_iterator(to))
+      if (e.is_directory()) return e.path();
+    return {};
+  }
+
+  std::vector<std::string> wine_env() const {
+    return {"DISPLAY=:" + std::to_string(display_), "WINEPREFIX=" + prefix_.string(), "WINEDEBUG=-all",
+            "SDL_VIDEODRIVER=windows", "WINEDLLOVERRIDES=mscoree,mshtml="};
+  }
+
+  // A folder with only the Linux program and its fallback fonts.
+  fs::path install_linux(const std::string& exe) {
+    const fs::path program = fs::path(TEST_BIN_DIR) / exe, to = dir_ / "linux";
+    fs::create_directories(to);
+    fs::copy_file(program, to / exe, fs::copy_options::overwrite_existing);
     if (fs::exists(program.parent_path() / "fonts"))
       fs::copy(program.parent_path() / "fonts", to / "fonts", fs::copy_options::recursive);
-    return to / program.filename();
+    return to / exe;
   }
 
   Frame run(const Instrument& in, bool windows) {
     const uint16_t port = free_udp_port();
-    std::vector<std::string> argv, env{"DISPLAY=:" + std::to_string(display_)};
+    std::vector<std::string> argv, env;
     if (windows) {
-      const fs::path exe = install(windows_bin() / (in.exe + ".exe"), "windows");
-      argv = {wine_, exe.string()};
-      const char* prefix = std::getenv("WINEPREFIX");
-      env.push_back("WINEPREFIX=" + std::string(prefix && *prefix ? prefix : (dir_ / "wineprefix").string()));
-      env.push_back("WINEDEBUG=-all");
-      env.push_back("SDL_VIDEODRIVER=windows");
-      env.push_back("WINEDLLOVERRIDES=mscoree,mshtml=");
+      const fs::path folder = unpack_zip();
+      if (folder.empty()) return {};
+      end_wineserver();
+      argv = {wine_, (folder / (in.exe + ".exe")).string()};
+      env = wine_env();
     } else {
-      argv = {install(fs::path(TEST_BIN_DIR) / in.exe, "linux").string()};
-      env.push_back("SDL_VIDEODRIVER=x11");
+      argv = {install_linux(in.exe).string()};
+      env = {"DISPLAY=:" + std::to_string(display_), "SDL_VIDEODRIVER=x11"};
     }
     for (const std::string& a : in.args) argv.push_back(a);
     argv.insert(argv.end(), {"--port", std::to_string(port)});
@@ -167,7 +222,7 @@ class WineE2E : public ::testing::Test {
   }
 
   std::string wine_;
-  fs::path dir_;
+  fs::path dir_, prefix_;
   int display_ = 0;
   std::unique_ptr<e2e::Child> xvfb_, app_;
 };
@@ -177,3 +232,16 @@ class WineE2E : public ::testing::Test {
 TEST_F(WineE2E, StandbyDrawsTheLinuxFrame) { compare(kStandby); }
 
 TEST_F(WineE2E, PortraitDrawsTheLinuxFrame) { compare(kPortrait); }
+
+// Every program of the zip starts from the unpacked folder alone and answers --help.
+TEST_F(WineE2E, EveryProgramOfTheZipStartsFromItsFolder) {
+  const fs::path folder = unpack_zip();
+  ASSERT_FALSE(folder.empty());
+  for (const char* exe : {"VantrelOstra", "PelionPFD", "sim-bridge", "ostra-serial-host"}) {
+    SCOPED_TRACE(exe);
+    const fs::path log = dir_ / (std::string(exe) + "-help.log");
+    e2e::Child app({wine_, (folder / (std::string(exe) + ".exe")).string(), "--help"}, wine_env(), log);
+    EXPECT_EQ(app.wait_exit(120s), 0) << "see " << log;
+    EXPECT_NE(app.output().find("--"), std::string::npos) << "no options listed; see " << log;
+  }
+}
