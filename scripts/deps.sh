@@ -57,12 +57,23 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
-# configure_and_build [FOLDER [CMAKE ARGS...]]: the normal build in build/ by default.
-configure_and_build() {
+# Unity builds with a shared precompiled header for the tests, and no benchmarks (the
+# suite does not run them; scripts/bench builds its own): a cold build in about half the
+# time. UNITY_BUILD=OFF, TEST_PCH=OFF or BUILD_BENCHMARKS=ON in the environment change that.
+SUITE_FLAGS=(-DCMAKE_UNITY_BUILD="${UNITY_BUILD:-ON}" -DTEST_PCH="${TEST_PCH:-ON}"
+             -DBUILD_BENCHMARKS="${BUILD_BENCHMARKS:-OFF}")
+
+# configure [FOLDER [CMAKE ARGS...]]: the normal build with the tests, in build/ by default.
+configure() {
   local dir=${1:-build}
   shift || true
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@"
-  cmake --build "$dir"
+}
+
+# configure_and_build [FOLDER [CMAKE ARGS...]]: configure, then build everything.
+configure_and_build() {
+  configure "$@"
+  cmake --build "${1:-build}"
 }
 
 # configure_programs [FOLDER]: only the programs and the bridge, without the tests (which

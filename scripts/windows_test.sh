@@ -53,11 +53,12 @@ status=0
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)" "$@" || status=1
 
 # The Linux build's side: the same state drawn by both builds, compared.
-if [ -f build/CMakeCache.txt ]; then
-  cmake --build build --target wine_e2e_test VantrelOstra PelionPFD
-  ctest --test-dir build -L '^wine$' --output-on-failure || status=1
-else
-  echo "build/ is not configured (scripts/test makes it): the Linux-against-Windows frame tests did not run"
-  status=1
+# Only what these tests need is built when scripts/test has not made build/ yet.
+source scripts/deps.sh
+if [ ! -f build/CMakeCache.txt ]; then
+  ensure_packages DEPS_DEMO DEPS_TEST
+  configure build "${SUITE_FLAGS[@]}"
 fi
+cmake --build build --target wine_e2e_test VantrelOstra PelionPFD
+ctest --test-dir build -L '^wine$' --output-on-failure || status=1
 exit $status
