@@ -60,5 +60,5 @@ if [ ! -f build/CMakeCache.txt ]; then
   configure build "${SUITE_FLAGS[@]}"
 fi
 cmake --build build --target wine_e2e_test VantrelOstra PelionPFD
-ctest --test-dir build -L '^wine$' --output-on-failure || status=1
+WINE_E2E_PREFIX=$WINEPREFIX ctest --test-dir build -L '^wine$' --output-on-failure || status=1
 exit $status

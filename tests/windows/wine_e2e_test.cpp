@@ -100,7 +100,9 @@ class WineE2E : public ::testing::Test {
     dir_ = fs::temp_directory_path() /
            ("wine_e2e_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
-    const char* prefix = std::getenv("WINEPREFIX");
+    // The test ends its prefix's server between programs, so it takes only a prefix it
+    // was handed for that (scripts/windows_test.sh's, set up once); never WINEPREFIX.
+    const char* prefix = std::getenv("WINE_E2E_PREFIX");
     prefix_ = prefix && *prefix ? fs::path(prefix) : dir_ / "wineprefix";
     xvfb_ = e2e::start_xvfb(display_, 1280, 1400, 170 + getpid() % 40);
     ASSERT_TRUE(xvfb_) << "no X server could start";
