@@ -21,11 +21,14 @@ ensure_deb_src() {
   if grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     return 0
   fi
-  local codename
+  local codename uri
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  # The archive Debian's own entry names (a machine behind a mirror keeps its mirror).
+  uri=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
+        grep -v security | head -1 || true)
   cat > /etc/apt/sources.list.d/cockpit-windows-src.sources <<EOF
 Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: ${uri:-http://deb.debian.org/debian}
 Suites: $codename $codename-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
