@@ -4,8 +4,10 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/console.hpp"
+#include "platform/quiet_timer.hpp"
 #include "platform/text.hpp"
 #include "platform/window.hpp"
 #include "portrait/app/composition.hpp"
@@ -86,11 +88,16 @@ int run_window(const Options& opts) {
   const Layout layout = make_layout();
   LoopTimers timers;
   std::optional<FrameInputs> shown_inputs;
+  plat::QuietTimer quiet;
+  quiet.set_limit(opts.stale_after);
+  unsigned long long batches = 0;
   for (;;) {
     const double dt = pacer.wait();
     if (handle_events()) return 0;
     const State s = get_state();
     timers.advance(s, dt);
+    quiet.advance(dt, std::exchange(batches, s.batches()) != s.batches());
+    timers.stale = quiet.stale();
     bool new_region = false;
     if (follower)   // swapped in whole between two frames
       if (auto region = follower->poll(s.num("aircraft_lat"), s.num("aircraft_lon"))) {

@@ -17,6 +17,7 @@ struct Options {
   bool smooth = false;           // anti-aliased lines, polygons, circles and arcs
   MapRegionSetting map_region;   // which part of the world the map serves
   plat::ListenSettings net;      // listener address (127.0.0.1) and the senders it takes
+  std::optional<double> stale_after;  // "NO DATA" after so many seconds without a datagram
 };
 
 // The listener's address and allow list from --listen / --allow; the error says what is

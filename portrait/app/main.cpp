@@ -12,6 +12,7 @@
 #include "platform/cli_decimal.hpp"
 #include "platform/paths.hpp"
 #include "platform/console.hpp"
+#include "platform/quiet_timer.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
@@ -55,6 +56,13 @@ int main(int argc, char** argv) {
       "--smooth,!--no-smooth", [&smooth](std::int64_t n) { smooth = n > 0; },
       "Anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default; overrides the "
       "\"smooth\" key of PelionPFD.json beside the program)");
+  std::optional<double> stale_after;
+  app.add_option("--stale-after", stale_after,
+                 "Show \"NO DATA\" over the attitude after so many seconds without a datagram (0.5 to 3600; "
+                 "default: never; overrides the \"stale_after\" key of PelionPFD.json)")
+      ->type_name("SECONDS")
+      ->transform(plat::finite_number())
+      ->check(CLI::Range(plat::STALE_AFTER_MIN_S, plat::STALE_AFTER_MAX_S));
   std::optional<std::string> map_region;
   app.add_option("--map-region", map_region,
                  "follow[,NM] (the map's region follows the aircraft) or LAT,LON[,NM] (a fixed region); "
@@ -75,6 +83,13 @@ int main(int argc, char** argv) {
 
   const pelion::Settings settings = pelion::Settings::load(pelion::Settings::default_path());
   opts.smooth = smooth.value_or(settings.flag("smooth").value_or(false));
+  if (!stale_after) {
+    if (const auto v = settings.number("stale_after"); v && plat::stale_after_ok(*v)) stale_after = v;
+    else if (settings.values().contains("stale_after"))
+      plat::console_line(std::string("[Settings] ignored \"stale_after\": a number of seconds from 0.5 to 3600 "
+                                     "is expected"));
+  }
+  opts.stale_after = stale_after;
   if (!map_region) map_region = settings.text("map_region");
   if (map_region) {
     std::string why;

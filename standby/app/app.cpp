@@ -100,6 +100,7 @@ int run_window(const Options& opts, const NetSettings& net, const PanelLookup& p
   OstraApp app(opts.windowed, SKIP_BOOT, true, listen_ip, opts.port);
   app.allow_only(net.listen.allow);
   if (opts.smooth) app.set_smooth(*opts.smooth);
+  if (opts.stale_after) app.set_stale_after(*opts.stale_after);
   app.set_config_dir(config_dir);
   OstraApp::Window w;
   w.kind = window_kind(opts, panel);

@@ -88,6 +88,7 @@ bool OstraApp::listener_allowed() const {
 void OstraApp::set_config_dir(std::filesystem::path dir) { config_dir_ = std::move(dir); }
 
 void OstraApp::set_smooth(bool on) { smooth_ = on; }
+void OstraApp::set_stale_after(double seconds) { stale_after_ = seconds; }
 
 void OstraApp::set_clock(Clock clock) { clock_ = std::move(clock); }
 
@@ -112,6 +113,7 @@ bool OstraApp::open(const Window& w) {
   auto model = config_dir_.empty() ? std::make_unique<Ostra>() : std::make_unique<Ostra>(config_dir_);
   if (w.noboot) model->booting = false;
   if (smooth_) model->smooth = *smooth_;
+  if (stale_after_) model->quiet.set_limit(stale_after_);
   backlight_ = model->backlight;
   model_ = std::move(model);
   opened_ = true;

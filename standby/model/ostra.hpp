@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
+#include "platform/quiet_timer.hpp"
 #include "platform/text.hpp"
 #include "standby/model/value.hpp"
 #include "standby/monitors/monitor_record.hpp"
@@ -83,8 +84,8 @@ class Ostra {
   // Sets one field by name. A value of the wrong kind is converted where that is
   // sensible (a number for a flag, an integer for a real) and ignored otherwise. A number
   // field held to its sane range (field_range); one that receives NaN, an infinity, text
-  // or a list is marked invalid instead (the blank texts "", "-" and "None" are no value
-  // and change nothing). Returns whether the field took a value.
+  // or a list is marked invalid instead, blank texts ("", "-", "None") included, as the
+  // portrait display treats them. Returns whether the field took a value.
   bool set_field(std::string_view name, const Value& v);
   static bool is_field(std::string_view name);
   // Fields that only a flight data source sets: the first update that sets one (or marks
@@ -96,6 +97,10 @@ class Ostra {
 
   // Whether the last value a number field received was unusable; cleared by a valid one.
   bool invalid(std::string_view field) const { return invalid_.find(field) != invalid_.end(); }
+  // The pilot set the field on the instrument itself: the value is good again.
+  void mark_valid(std::string_view field) {
+    if (auto i = invalid_.find(field); i != invalid_.end()) invalid_.erase(i);
+  }
   // The attitude as the pages may show it: flagged valid, and both angles usable.
   bool attitude_ok() const { return att_valid && !invalid("pitch") && !invalid("roll"); }
   // An air data value as the readouts may show it: air data valid and the value usable.
@@ -176,6 +181,10 @@ class Ostra {
   // line may set over it.
   std::optional<bool> config_smooth;
   bool smooth = false;
+  // The optional "NO DATA" flag: the unit configuration's "stale_after" key (kept as read,
+  // like "smooth"), and the timer the command line or a host may set over it.
+  std::optional<double> config_stale_after;
+  plat::QuietTimer quiet;
 
   // --- Filter state --------------------------------------------------------------------------
   double _ias_prev = 0.0, _alt_prev = 0.0;
@@ -209,6 +218,7 @@ class Ostra {
   void _draw_waiting(plat::Image& canvas);
   void _draw_splash(plat::Image& canvas);
   void _draw_att_fail(plat::Image& canvas, bool aligning);
+  void _draw_no_data(plat::Image& canvas);
   void _draw_backlight_dim(plat::Image& canvas);
   void draw_pfd(plat::Image& canvas);
   void draw_hsi(plat::Image& canvas);

@@ -74,6 +74,13 @@ void Ostra::_load_config() {
     config_smooth = it->get<bool>();
     smooth = *config_smooth;
   }
+  if (auto it = cfg.find("stale_after"); it != cfg.end() && it->is_number()) {
+    const double s = it->get<double>();
+    if (plat::stale_after_ok(s)) {
+      config_stale_after = s;
+      quiet.set_limit(s);
+    }
+  }
 }
 
 bool Ostra::_save_config() {
@@ -86,6 +93,7 @@ bool Ostra::_save_config() {
   cfg["unit"] = UNIT_ID;
   cfg["monitor"] = monitor_pref;
   if (config_smooth) cfg["smooth"] = *config_smooth;
+  if (config_stale_after) cfg["stale_after"] = *config_stale_after;
   // The network settings are the user's to write; a save carries them over unchanged.
   if (const Value old = read_config_object(_config_path()); old.is_object()) {
     for (const char* key : {"listen", "allow", "feedback_to", "report_to"}) {

@@ -29,7 +29,7 @@ Value obj(std::initializer_list<std::pair<const char*, Value>> members) {
 TEST_F(ModelTest, FirstFlightDataConnectsAndReportsThePage) {
   const Value quiet[] = {Value::object(), obj({{"no_such_field", 1}}), obj({{"ias", nullptr}, {"alt", nullptr}}),
                          obj({{"page", "PFD"}, {"backlight", 50}, {"power", true}, {"baro_units", "HPA"}}),
-                         obj({{"ias", "-"}}), obj({{"connected", true}})};
+                         obj({{"connected", true}})};
   for (const Value& v : quiet) {
     m().update(0.033, v);
     EXPECT_FALSE(m().connected) << v.dump();
