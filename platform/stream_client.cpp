@@ -266,7 +266,17 @@ bool StreamClient::write(std::string_view data) {
     if (n < 0) {
       const int e = st_error();
       if (st_interrupted(e)) continue;
-      err_ = st_would_block(e) ? std::string("the server does not take what is sent") : st_text(e);
+      // A full send buffer gets a moment to drain (a burst of requests can outrun a slow
+      // network); a server that reads nothing at all does not hold the bridge.
+      if (st_would_block(e)) {
+        pollfd p{};
+        p.fd = st_sock(sock_);
+        p.events = POLLOUT;
+        if (st_poll(&p, 2000) > 0) continue;
+        err_ = "the server does not take what is sent";
+        return false;
+      }
+      err_ = st_text(e);
       return false;
     }
     data.remove_prefix(static_cast<size_t>(n));

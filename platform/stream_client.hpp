@@ -1,8 +1,8 @@
 #pragma once
 // A client's byte stream to a server: TCP on every system (BSD sockets or Winsock 2), and on
-// Windows a local named pipe. Nothing here blocks for longer than the caller allows: the
-// connection is made in the background, reads wait at most the time given, and a write the
-// server does not take at once fails instead of waiting for it.
+// Windows a local named pipe. Nothing here blocks for long: the connection is made in the
+// background, reads wait at most the time given, and a write the server does not take
+// within a bounded moment fails instead of waiting for it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,7 +29,7 @@ class StreamClient {
   // Appends what arrives, at most max_bytes, waiting at most `seconds` for the first byte.
   // Closed when the server ended the stream.
   Status read(std::string& out, size_t max_bytes, double seconds);
-  // Sends all of `data` or fails: a server that stops reading is not waited for.
+  // Sends all of `data` or fails: a server that stops reading is waited for 2 s at most.
   bool write(std::string_view data);
   void close();
   bool is_open() const;

@@ -39,7 +39,10 @@ uint16_t free_tcp_port() {
 struct StandIn {
   e2e::Child proc;
   uint16_t port = 0;
-  explicit StandIn(const std::vector<std::string>& args) : proc(with({"/usr/bin/env", "python3", kStandIn}, args)) {
+  struct NoWait {};
+  StandIn(const std::vector<std::string>& args, NoWait) : proc(with({"/usr/bin/env", "python3", kStandIn}, args)) {}
+  explicit StandIn(const std::vector<std::string>& args) : StandIn(args, NoWait{}) { wait_listening(); }
+  void wait_listening() {
     const std::string p = wait_for(proc, std::regex("LISTENING (\\d+)"), 20s);
     port = p.empty() ? 0 : static_cast<uint16_t>(std::stoi(p));
   }
@@ -156,15 +159,19 @@ TEST(SimConnectSource, HostileServersEndTheirConnectionWithOneLineAndAReconnect)
     std::unique_ptr<e2e::Child> bridge;
     Instruments inst;
   };
+  // The servers start side by side; then a bridge for each.
   std::vector<std::unique_ptr<Run>> runs;
   for (const Row& row : rows) {
     auto r = std::make_unique<Run>();
     r->row = &row;
-    r->sim = std::make_unique<StandIn>(std::vector<std::string>{"--hostile", row.mode});
-    ASSERT_NE(r->sim->port, 0) << row.mode << r->sim->proc.output();
+    r->sim = std::make_unique<StandIn>(std::vector<std::string>{"--hostile", row.mode}, StandIn::NoWait{});
+    runs.push_back(std::move(r));
+  }
+  for (auto& r : runs) {
+    r->sim->wait_listening();
+    ASSERT_NE(r->sim->port, 0) << r->row->mode << r->sim->proc.output();
     r->bridge = std::make_unique<e2e::Child>(
         with({kBridge, "--sim", "msfs", "--simconnect", r->sim->address()}, r->inst.args()));
-    runs.push_back(std::move(r));
   }
   for (auto& r : runs) {
     EXPECT_NE(wait_for(*r->bridge, std::regex(r->row->line), 15s), "") << r->row->mode << "\n" << r->bridge->output();
@@ -177,7 +184,8 @@ TEST(SimConnectSource, HostileServersEndTheirConnectionWithOneLineAndAReconnect)
     r->bridge->stop();
     EXPECT_EQ(r->bridge->wait_exit(0ms), 0) << r->row->mode;
     // One line a connection: never a flood.
-    EXPECT_LE(count_re(r->bridge->output(), std::regex(r->row->line)), 3) << r->row->mode << r->bridge->output();
+    EXPECT_LE(count_re(r->bridge->output(), std::regex(r->row->line)), count(r->sim->proc.output(), "CONNECT\n"))
+        << r->row->mode << r->bridge->output();
   }
 }
 
