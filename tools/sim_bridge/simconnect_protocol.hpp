@@ -30,7 +30,6 @@ struct Version {
 };
 std::span<const Version> versions();
 const Version* version_named(std::string_view name);
-inline constexpr const char* DEFAULT_VERSION = "msfs";
 
 // Client packet types.
 enum class Packet : uint32_t {
