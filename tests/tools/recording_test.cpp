@@ -124,6 +124,11 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
       // FlightGear elsewhere must be told an address of this computer it can reach.
       {"--fg-host", "010.0.0.1"}, {"--fg-host", "192.168.1.10"},
       {"--fg-host", "192.168.1.10", "--listen", "0.0.0.0", "--allow", "192.168.1.10"},
+      // SimConnect needs its listener here (the pipe is Windows'), with a port, a version
+      // the bridge speaks, and --sim msfs.
+      {"--sim", "msfs", "--simconnect", "127.0.0.1"}, {"--simconnect", "127.0.0.1:500"},
+      {"--sim", "msfs", "--simconnect", "127.0.0.1:500", "--simconnect-version", "p3d"},
+      {"--sim", "msfs", "--simconnect", R"(\\.\pipe\Microsoft Flight Simulator\SimConnect)"},
   };
   for (const auto& c : cases) {
     e2e::Child bad(with({kBridge}, c));
