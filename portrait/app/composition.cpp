@@ -26,6 +26,8 @@
 
 namespace pelion {
 
+int full_rose_radius(const Frame& f) { return trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37); }
+
 namespace {
 
 // A value that arrived unusable (text, NaN, an infinity) is never drawn as if it were
@@ -140,7 +142,6 @@ void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
 void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
 void glideslope(Frame& f) { draw_glideslope(f.screen, f.L.att_rect, f.s.num("gs_norm")); }
 double map_range(const Frame& f) { return map_range_nm(f.s.whole("map_range_index")); }
-int full_rose_radius(const Frame& f) { return trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37); }
 bool no_navdata_shown(const Frame& f) {
   return beyond_region(regional_bounds(), f.s.num("aircraft_lat"), f.s.num("aircraft_lon"));
 }

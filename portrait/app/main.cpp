@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,8 +12,11 @@
 
 #include "platform/cli_decimal.hpp"
 #include "platform/paths.hpp"
+#include "platform/settings_file.hpp"
 #include "platform/console.hpp"
+#include "platform/window.hpp"
 #include "portrait/app/app.hpp"
+#include "portrait/app/placement.hpp"
 #include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
 
@@ -25,6 +29,25 @@ std::string shown(std::string_view v) {
   for (char c : v.substr(0, 64)) out.push_back((static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c);
   if (v.size() > 64) out += "...";
   return "\"" + out + "\"";
+}
+
+// Which file was read and which of its keys are in use, or what could not be read: said
+// before anything else starts, so a panel's log shows where its settings came from.
+void report_settings(const pelion::Settings& s, const std::filesystem::path& path) {
+  const auto u8 = path.u8string();
+  const std::string name(u8.begin(), u8.end());
+  for (const auto& p : s.problems()) plat::console_line("[Settings] problem: " + p);
+  if (!s.problems().empty()) plat::console_line(std::string("[Settings] ") + plat::SETTINGS_KEPT_NOTE);
+  const auto keys = s.used_keys();
+  if (keys.empty()) {
+    if (s.problems().empty())
+      plat::console_line("[Settings] " + std::string(s.present() ? "no keys in use from " : "no file ") + name +
+                         ": the defaults and the command line apply");
+    return;
+  }
+  std::string list;
+  for (const auto& k : keys) list += (list.empty() ? "" : ", ") + k;
+  plat::console_line("[Settings] " + name + ": using " + list + " (the command line wins over each)");
 }
 
 }  // namespace
@@ -73,7 +96,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const pelion::Settings settings = pelion::Settings::load(pelion::Settings::default_path());
+  // The folders first: the settings file's line below names a file in one of them.
+  const plat::Folders folders = plat::program_folders("PelionPFD");
+  plat::console_line("[Folders] " + plat::describe_folders("PelionPFD", folders, true));
+  const auto settings_path = folders.config / pelion::SETTINGS_FILE;
+  const pelion::Settings settings = pelion::Settings::load(settings_path);
+  report_settings(settings, settings_path);
+  opts.settings_problems = settings.problems();
   opts.smooth = smooth.value_or(settings.flag("smooth").value_or(false));
   if (!map_region) map_region = settings.text("map_region");
   if (map_region) {
@@ -87,6 +116,7 @@ int main(int argc, char** argv) {
     opts.map_region = *region;
   }
   // The settings file beside the program fills in what the command line leaves out.
+  const bool listen_from_file = !listen && settings.text("listen");
   if (!listen) listen = settings.text("listen");
   if (allow.empty()) {
     const auto listed = pelion::allow_from_settings(settings);
@@ -103,9 +133,23 @@ int main(int argc, char** argv) {
   }
   opts.net = *net;
 
+  plat::console_line("[UDP] State listener on " + opts.net.ip.text() + ":" + std::to_string(opts.port) +
+                     (opts.net.allow.empty() ? std::string() : ", from " + opts.net.allow.text() + " only") +
+                     (listen_from_file ? " (listen: " + std::string(pelion::SETTINGS_FILE) + ")" : ""));
+  // Without its panel the display has nothing to show on: said and ended before the nav
+  // data fetch, so a panel computer's service gives up after its few quick tries.
+  if (!opts.windowed) {
+    if (!plat::init_video()) {
+      plat::console_line(std::string("display init failed: ") + SDL_GetError());
+      return 1;
+    }
+    if (!pelion::attached_panel()) {
+      plat::console_flush();
+      return 1;
+    }
+  }
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.
-  plat::console_line("[Folders] " + plat::describe_folders("PelionPFD", plat::program_folders("PelionPFD"), true));
   pelion::download_ourairports_data();
   std::thread([port = opts.port, net = opts.net] {
     pelion::_udp_listener(port, pelion::state_store(), nullptr, net);

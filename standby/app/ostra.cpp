@@ -81,6 +81,7 @@ void Ostra::update(double dt, const Value& fields) {
       }
     }
   }
+  _keep_notes_first();
   if (flight_data && !connected) {
     connected = true;
     ui_->_report_mode();
