@@ -171,6 +171,12 @@ SettingsRead read_settings_file(const std::filesystem::path& path, std::span<con
   return parse_settings_text(name, text, keys);
 }
 
+std::string screen_problem(const std::string& problem, const std::filesystem::path& path) {
+  const std::string full = shown_name(path);
+  if (problem.rfind(full, 0) != 0) return problem;
+  return shown_name(path.filename()) + problem.substr(full.size());
+}
+
 std::vector<std::string> wrap_words(std::string_view text, size_t width) {
   std::vector<std::string> lines;
   if (width == 0) return lines;

@@ -51,6 +51,10 @@ inline constexpr const char* SETTINGS_KEPT_NOTE =
     "running on the defaults for that; the file is kept as it is (nothing is saved over it) "
     "until it is mended and the program restarted";
 
+// A problem as a small screen shows it: the file by its name alone, not its whole path
+// (the console line gives that).
+std::string screen_problem(const std::string& problem, const std::filesystem::path& path);
+
 // Splits a text into lines of at most `width` characters at spaces (a longer word is cut),
 // for a screen that shows short lines.
 std::vector<std::string> wrap_words(std::string_view text, size_t width);

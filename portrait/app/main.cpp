@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   const auto settings_path = folders.config / pelion::SETTINGS_FILE;
   const pelion::Settings settings = pelion::Settings::load(settings_path);
   report_settings(settings, settings_path);
-  opts.settings_problems = settings.problems();
+  for (const auto& p : settings.problems()) opts.settings_problems.push_back(plat::screen_problem(p, settings_path));
   opts.smooth = smooth.value_or(settings.flag("smooth").value_or(false));
   if (!map_region) map_region = settings.text("map_region");
   if (map_region) {

@@ -1,7 +1,6 @@
 #include "portrait/app/notices.hpp"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/settings_file.hpp"
 #include "platform/text.hpp"
@@ -12,15 +11,8 @@ namespace pelion {
 
 namespace {
 
-// The range label's bold face at a size that lets a full line fit the screen's width.
-const plat::Font& notice_font(int px) {
-  static std::map<int, plat::Font> fonts;
-  auto it = fonts.find(px);
-  if (it == fonts.end()) it = fonts.emplace(px, plat::open_font({}, {}, px, "Arial", true)).first;
-  return it->second;
-}
-
-int notice_px(plat::Rect screen) { return std::max(8, screen.w / 36); }
+// The range label's face, at a size that lets a full line fit the screen's width.
+const plat::Font& notice_font(plat::Rect screen) { return range_font(std::max(8, screen.w / 36)); }
 
 }  // namespace
 
@@ -36,7 +28,7 @@ std::vector<std::string> notice_lines(const std::vector<std::string>& problems) 
 
 plat::Rect notices_box(const std::vector<std::string>& lines, plat::Rect s, int rose_radius) {
   if (lines.empty()) return {};
-  const plat::Font& font = notice_font(notice_px(s));
+  const plat::Font& font = notice_font(s);
   const plat::Rect above = no_navdata_box({}, rose_radius, s);
   const int margin = above.x - s.x;
   int w = 0;
@@ -49,7 +41,7 @@ plat::Rect notices_box(const std::vector<std::string>& lines, plat::Rect s, int 
 void draw_notices(plat::Image& screen, const std::vector<std::string>& lines, plat::Rect s, int rose_radius) {
   const plat::Rect box = notices_box(lines, s, rose_radius);
   if (box.w <= 8 || box.h <= 8) return;
-  const plat::Font& font = notice_font(notice_px(s));
+  const plat::Font& font = notice_font(s);
   screen.rounded_rect(box, 4, {0, 0, 0});
   screen.rounded_rect(box, 4, RANGE_LABEL, 1);
   const plat::Rect inner{box.x + 4, box.y + 4, box.w - 8, box.h - 8};

@@ -60,7 +60,7 @@ std::optional<int> apply_net_settings(const Options& o, const std::filesystem::p
     std::cerr << "VantrelOstra: error: " << path.filename().string() << ": " << file.error << std::endl;
     return 2;
   }
-  const NetChoice choice = overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to});
+  const NetChoice choice = overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to, {}, {}});
   const auto net = resolve_net(choice, o.feedback_port);
   if (!net) {
     std::cerr << "VantrelOstra: error: " << net.error << std::endl;

@@ -59,7 +59,8 @@ void Ostra::_load_config() {
   // What could not be read is on the messages page for as long as the program runs.
   notes.clear();
   for (const auto& p : read.problems)
-    for (auto& line : plat::wrap_words(p, MSG_NOTE_CHARS)) notes.push_back(std::move(line));
+    for (auto& line : plat::wrap_words(plat::screen_problem(p, _config_path()), MSG_NOTE_CHARS))
+      notes.push_back(std::move(line));
   if (read.keep())
     for (auto& line : plat::wrap_words(plat::SETTINGS_KEPT_NOTE, MSG_NOTE_CHARS)) notes.push_back(std::move(line));
   _keep_notes_first();

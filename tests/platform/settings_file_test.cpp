@@ -22,8 +22,9 @@ TEST(SettingsFile, ProblemsNameTheLineOrTheKey) {
       {R"({"on": true, "n": 2, "t": "x", "other": [1]})", {}, 4},
       {"{\"on\": true,\n\"n\": 2,\n}", {"f.json line 3, column 1: syntax error while parsing object key - unexpected '}'; "
                                         "expected string literal"}, 0},
-      {"{\"t\": \"\x9b\x1b[2J\"", {"f.json line 1, column 13: syntax error while parsing object - unexpected end of "
-                                   "input; expected '}'"}, 0},
+      // Bytes from the file are shown as '?' (no raw control or non-ASCII byte in the message).
+      {"{\"t\": \"\x9b\x1b[2J\"", {"f.json line 1, column 8: syntax error while parsing value - invalid string: "
+                                   "ill-formed UTF-8 byte; last read: '\"?'"}, 0},
       {R"({"on": "yes", "n": "2", "t": 3, "other": 1})",
        {"f.json: key \"on\" must be true or false, not a text", "f.json: key \"n\" must be a number, not a text",
         "f.json: key \"t\" must be a text in quotes, not a number"}, 1},

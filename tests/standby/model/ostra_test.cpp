@@ -319,7 +319,7 @@ TEST_F(ModelTest, AConfigWithATypoIsNamedShownAndNeverSavedOver) {
   };
   const Case cases[] = {
       {R"({"listen": "127.0.0.31", "allow": ["127.0.0.32"], "feedback_to": "127.0.0.32:54053", })",
-       " line 1, column 87: syntax error", "HSI"},
+       " line 1, column 86: syntax error", "HSI"},
       {"{\"page\": \"PFD\",\n \"smooth\": \"yes\"}", ": key \"smooth\" must be true or false, not a text", "PFD"},
       {R"({"page": "PFD", "monitor": 7})", ": key \"monitor\" must be a text in quotes, not a number", "PFD"},
       {R"({"page": "PFD", "allow": [1]})", ": key \"allow\" must be a text in quotes or a list of them", "PFD"},
@@ -341,7 +341,7 @@ TEST_F(ModelTest, AConfigWithATypoIsNamedShownAndNeverSavedOver) {
     EXPECT_FALSE(m().smooth);
     ASSERT_GE(m().messages.size(), 3u);
     EXPECT_EQ(m().messages.back(), "FUEL LOW");
-    EXPECT_NE(m().messages[0].find("VantrelOstra_A.json"), std::string::npos);
+    EXPECT_EQ(m().messages[0].find("VantrelOstra_A.json"), 0u) << m().messages[0];   // by its name on screen
     for (const auto& line : m().messages) EXPECT_LE(line.size(), MSG_NOTE_CHARS);
   }
 }
