@@ -103,16 +103,23 @@ int main(int argc, char** argv) {
   const pelion::Settings settings = pelion::Settings::load(settings_path);
   report_settings(settings, settings_path);
   for (const auto& p : settings.problems()) opts.settings_problems.push_back(plat::screen_problem(p, settings_path));
+  // A value that cannot be used ends the start, named as the option or the file's key it
+  // came from, after the lines above.
+  const std::string file_name = pelion::SETTINGS_FILE;
+  auto refuse = [](const std::string& what) {
+    plat::console_flush();
+    std::cerr << "PelionPFD: error: " << what << std::endl;
+    return 2;
+  };
   opts.smooth = smooth.value_or(settings.flag("smooth").value_or(false));
+  const bool region_from_file = !map_region && settings.text("map_region");
   if (!map_region) map_region = settings.text("map_region");
   if (map_region) {
     std::string why;
     const auto region = pelion::parse_map_region(*map_region, why);
-    if (!region) {
-      std::cerr << "usage: PelionPFD [options]  (see --help)\n"
-                << "PelionPFD: error: --map-region " << shown(*map_region) << ": " << why << std::endl;
-      return 2;
-    }
+    if (!region)
+      return refuse((region_from_file ? file_name + ", key \"map_region\" " : std::string("--map-region ")) +
+                    shown(*map_region) + ": " + why);
     opts.map_region = *region;
   }
   // The settings file beside the program fills in what the command line leaves out.
@@ -120,17 +127,11 @@ int main(int argc, char** argv) {
   if (!listen) listen = settings.text("listen");
   if (allow.empty()) {
     const auto listed = pelion::allow_from_settings(settings);
-    if (!listed) {
-      std::cerr << "PelionPFD: error: " << pelion::SETTINGS_FILE << ": " << listed.error << std::endl;
-      return 2;
-    }
+    if (!listed) return refuse(file_name + ": " + listed.error);
     allow = *listed;
   }
   const auto net = pelion::listen_settings(listen, allow);
-  if (!net) {
-    std::cerr << "PelionPFD: error: " << net.error << std::endl;
-    return 2;
-  }
+  if (!net) return refuse((listen_from_file ? file_name + " (\"listen\" or \"allow\"): " : std::string()) + net.error);
   opts.net = *net;
 
   plat::console_line("[UDP] State listener on " + opts.net.ip.text() + ":" + std::to_string(opts.port) +
@@ -139,11 +140,9 @@ int main(int argc, char** argv) {
   // Without its panel the display has nothing to show on: said and ended before the nav
   // data fetch, so a panel computer's service gives up after its few quick tries.
   if (!opts.windowed) {
-    if (!plat::init_video()) {
-      plat::console_line(std::string("display init failed: ") + SDL_GetError());
-      return 1;
-    }
-    if (!pelion::attached_panel()) {
+    const bool video = plat::init_video();
+    if (!video) plat::console_line(std::string("display init failed: ") + SDL_GetError());
+    if (!video || !pelion::attached_panel()) {
       plat::console_flush();
       return 1;
     }
