@@ -150,11 +150,6 @@ class PanelInput {
     }).detach();
   }
 
-  bool ended() const {
-    std::lock_guard lock(state_->m);
-    return state_->ended;
-  }
-
   // Waits up to `timeout` for bytes; false once the stream has ended and all was taken.
   bool take(std::string& out, std::chrono::milliseconds timeout) {
     std::unique_lock lock(state_->m);
@@ -166,7 +161,7 @@ class PanelInput {
 
  private:
   struct State {
-    mutable std::mutex m;
+    std::mutex m;
     std::condition_variable cv;
     std::string bytes;
     bool ended = false;

@@ -217,6 +217,8 @@ class Link : public SimLink {
       say("sim-bridge.xml is not in share/flightgear/Protocol beside the bridge's folder; "
           "add --data=FOLDER (the folder holding Protocol/sim-bridge.xml) to the command below");
     }
+    say("the command starts over KSFO, far from PelionPFD's default map region: start PelionPFD with "
+        "--map-region follow to see its map there");
     const std::string where = peer_.remote() ? " from " + fg_ip_ + "; start it there with:" : "; start it with:";
     say("waiting for FlightGear on " + bind_ip_ + ":" + std::to_string(in_.local_port()) + where);
     // Printed bare, so it can be pasted as it stands; after the lines queued before it.
