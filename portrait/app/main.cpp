@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   app.add_flag_function(
       "--smooth,!--no-smooth", [&smooth](std::int64_t n) { smooth = n > 0; },
       "Anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default; overrides the "
-      "\"smooth\" key of PelionPFD.json beside the program)");
+      "\"smooth\" key of PelionPFD.json in the settings folder)");
   std::optional<std::string> map_region;
   app.add_option("--map-region", map_region,
                  "follow[,NM] (the map's region follows the aircraft) or LAT,LON[,NM] (a fixed region); "
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                     shown(*map_region) + ": " + why);
     opts.map_region = *region;
   }
-  // The settings file beside the program fills in what the command line leaves out.
+  // The settings file fills in what the command line leaves out.
   const bool listen_from_file = !listen && settings.text("listen");
   if (!listen) listen = settings.text("listen");
   if (allow.empty()) {
