@@ -11,6 +11,7 @@
 #include "platform/text.hpp"
 #include "platform/window.hpp"
 #include "portrait/app/composition.hpp"
+#include "portrait/app/notices.hpp"
 #include "portrait/app/placement.hpp"
 #include "portrait/app/settings.hpp"
 #include "portrait/navmap/navdata.hpp"
@@ -86,6 +87,7 @@ int run_window(const Options& opts) {
   }
 
   const Layout layout = make_layout();
+  const std::vector<std::string> notices = notice_lines(opts.settings_problems);
   LoopTimers timers;
   std::optional<FrameInputs> shown_inputs;
   plat::QuietTimer quiet;
@@ -114,6 +116,7 @@ int run_window(const Options& opts) {
     canvas.set_antialias(opts.smooth);
     Frame f{canvas, s, layout, hsi, fonts, timers};
     draw_frame(f);
+    draw_notices(canvas, notices, layout.screen_rect, full_rose_radius(f));
     window.present(canvas, 0, 0, shown.w, shown.h);
   }
 }
@@ -122,7 +125,7 @@ int run_window(const Options& opts) {
 
 int main(const Options& opts) {
   if (!plat::init_video()) {
-    plat::console_line(std::string("SDL init failed: ") + SDL_GetError());
+    plat::console_line(std::string("display init failed: ") + SDL_GetError());
     return 1;
   }
   if (!plat::init_text()) {

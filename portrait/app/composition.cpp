@@ -26,6 +26,8 @@
 
 namespace pelion {
 
+int full_rose_radius(const Frame& f) { return trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37); }
+
 namespace {
 
 // A value that arrived unusable (text, NaN, an infinity) is never drawn as if it were
@@ -156,7 +158,6 @@ void fd_flag(Frame& f) {
   draw_flag(f.screen, f.fonts.font_ias_unit, "FD", FAIL_RED, att.centerx(), att.y + trunc_int(att.h * 0.18));
 }
 double map_range(const Frame& f) { return map_range_nm(f.s.whole("map_range_index")); }
-int full_rose_radius(const Frame& f) { return trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37); }
 bool no_navdata_shown(const Frame& f) {
   return beyond_region(regional_bounds(), f.s.num("aircraft_lat"), f.s.num("aircraft_lon"));
 }

@@ -16,6 +16,10 @@ struct CompositionStep {
 };
 const std::vector<CompositionStep>& composition();
 
+// The full rose's radius in both HSI presentations (the range label and the texts placed
+// by it are sized from it).
+int full_rose_radius(const Frame& f);
+
 // Draws the instruments in the composition's order.
 void compose_instruments(Frame& f);
 

@@ -82,6 +82,7 @@ void Ostra::update(double dt, const Value& fields) {
     }
   }
   quiet.advance(dt, flight_data);
+  _keep_notes_first();
   if (flight_data && !connected) {
     connected = true;
     ui_->_report_mode();

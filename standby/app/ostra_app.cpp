@@ -245,8 +245,15 @@ bool OstraApp::open_tick_window() {
     plat::console_line("[Ostra] Panel " + panel->hw_id + " at " + std::to_string(panel->x) + "," +
                        std::to_string(panel->y) + " (" + std::to_string(panel->w) + "x" + std::to_string(panel->h) + ")");
     send_report(monitor_report(*panel));
-  } else {
+  } else if (windowed_) {
     plat::console_line("[Ostra] Running windowed " + std::to_string(PANEL_W) + "x" + std::to_string(PANEL_H));
+  } else {
+    // Not what the host asked for: say why, and what would find the panel.
+    const std::string size = std::to_string(PANEL_W) + "x" + std::to_string(PANEL_H);
+    plat::console_line("[Ostra] No panel monitor " + std::string(MONITOR_ID) + " nor any " + size +
+                       " one attached: a borderless " + size +
+                       " window opens where the system puts it; attach the panel, or ask for an ordinary "
+                       "window (--windowed) to skip the search");
   }
   plat::init_text();
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

@@ -12,6 +12,7 @@
 
 #include "platform/canvas.hpp"
 #include "platform/quiet_timer.hpp"
+#include "platform/settings_file.hpp"
 #include "platform/text.hpp"
 #include "standby/model/value.hpp"
 #include "standby/monitors/monitor_record.hpp"
@@ -43,12 +44,14 @@ struct BaroDisplay {
 
 // The unit configuration file of UNIT_ID in dir.
 std::filesystem::path unit_config_path(const std::filesystem::path& dir);
-// A real unit configuration file is a few hundred bytes; anything far larger is refused.
-inline constexpr size_t MAX_CONFIG_BYTES = 64 * 1024;
-// Reads the file as a JSON object; anything else gives null, which counts as no file:
-// missing, not a regular file (a FIFO is never waited on), unreadable, larger than
-// MAX_CONFIG_BYTES (said on the console), not JSON, nested too deep, or not an object.
+// Reads the unit file by the settings files' rule (platform/settings_file): a file that
+// does not parse, or a key of the wrong kind, is named on the console once per problem,
+// and what could not be read takes its defaults.
+plat::SettingsRead read_unit_config(const std::filesystem::path& path);
+// The keys read well as a JSON object; null when there is no file.
 Value read_config_object(const std::filesystem::path& path);
+// Characters per line of the instrument's own notes on the messages page.
+inline constexpr size_t MSG_NOTE_CHARS = 44;
 
 class Ostra {
  public:
@@ -117,7 +120,10 @@ class Ostra {
 
   std::filesystem::path _config_path() const;
   void _load_config();
+  // False when nothing was written: a failed write (said on the console), or a unit file
+  // that could not be read whole, which is never saved over.
   bool _save_config();
+  void _keep_notes_first();
   // A save for a pilot's change: written at once when it is the first of the frame,
   // else by the next update (or at destruction). A flood of knob words thus writes the
   // file at most once per frame, with the latest values.
@@ -169,6 +175,9 @@ class Ostra {
   std::string hdg_mode = "HDG";
   std::string baro_units = "IN";
   std::vector<std::string> messages;
+  // The instrument's own messages (a unit file it could not read whole), kept at the head
+  // of `messages` whatever the bridge sends, so the pilot can read them on the page.
+  std::vector<std::string> notes;
   double boot_t = 0.0;
   bool booting;
 

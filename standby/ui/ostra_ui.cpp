@@ -13,6 +13,9 @@
 
 namespace ostra {
 
+// The model wraps its own notes to the line the messages page keeps.
+static_assert(MSG_NOTE_CHARS == ui_geom::MSG_CHARS);
+
 const std::vector<SetupRow> OstraUI::SETUP_ROWS = {
     {"brg1", "Bearing Pointer 1", {"None", "GPS1", "VLOC1"}},
     {"brg2", "Bearing Pointer 2", {"None", "GPS2", "VLOC2"}},

@@ -215,11 +215,16 @@ ParseResult parse_options(int argc, const char* const* argv) {
     apply_net_options(net, o);
     if (fg_host_opt->count()) {
       o.fg_host = *plat::parse_ipv4(fg_host);
-      // FlightGear is told where to send its lines: an address it can reach, not "any".
+      // FlightGear is told where to send its lines: an address of this computer that it
+      // can reach, given by the user (the default 127.0.0.1 reaches only this computer).
       if (!(o.fg_host == plat::Ipv4::loopback()) &&
-          (o.listen.is_any() || (o.listen.is_loopback() != o.fg_host.is_loopback())))
-        throw CLI::ValidationError("--fg-host", "FlightGear on " + o.fg_host.text() +
-                                                    " needs --listen with this computer's address on that network");
+          (!net.listen || o.listen.is_any() || (o.listen.is_loopback() != o.fg_host.is_loopback())))
+        throw CLI::ValidationError(
+            "--fg-host", "FlightGear on " + o.fg_host.text() +
+                             " sends its lines to the address the bridge listens on, so add --listen with this "
+                             "computer's address on the network FlightGear reaches (e.g. --listen 192.168.1.20" +
+                             (o.fg_host.is_loopback() ? ", or --listen 127.0.0.2 when both are on loopback" : "") +
+                             "), and --allow " + o.fg_host.text() + " where that address is not on loopback");
     }
     for (const auto* opt : {simconnect_opt, version_opt}) {
       if (o.sim != "msfs" && opt->count()) throw CLI::ValidationError(opt->get_name(), "needs --sim msfs");
