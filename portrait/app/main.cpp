@@ -12,6 +12,7 @@
 #include "platform/cli_decimal.hpp"
 #include "platform/paths.hpp"
 #include "platform/console.hpp"
+#include "platform/sender_filter.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/app/settings.hpp"
 #include "portrait/navmap/fetch.hpp"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   opts.net = *net;
+  if (const auto warning = plat::allow_warning(net->allow)) plat::console_line("PelionPFD: warning: " + *warning);
 
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.

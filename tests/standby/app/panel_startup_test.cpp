@@ -128,6 +128,15 @@ TEST_F(PanelMoves, RequestedMoveLandsOnAnAttachedMonitorOrIsRefused) {
       {"huge window on a small panel", 1920, 0, 8192, 8192, std::array{1920, 0, 800, 600}},
       {"fits", 100, 100, 480, 320, std::array{100, 100, 480, 320}},
       {"hangs over the edge", 1900, 1000, 480, 320, std::array{1440, 760, 480, 320}},
+      // Too small or too strange a shape to read: refused, the window stays.
+      {"nothing at all", 0, 0, 0, 0, std::nullopt},
+      {"a strip", 0, 0, 1920, 1, std::nullopt},
+      {"below the design canvas", 0, 0, 319, 240, std::nullopt},
+      {"far wider than 4:3", 0, 0, 1920, 240, std::nullopt},
+      {"taller than wide", 0, 0, 480, 640, std::nullopt},
+      {"the design canvas", 0, 0, 320, 240, std::array{0, 0, 320, 240}},
+      {"8:3, the widest", 0, 0, 1920, 720, std::array{0, 0, 1920, 720}},
+      {"square, the tallest", 0, 0, 600, 600, std::array{0, 0, 600, 600}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +146,7 @@ TEST_F(PanelMoves, RequestedMoveLandsOnAnAttachedMonitorOrIsRefused) {
     req.adapter = "REQ";
     req.x = c.x, req.y = c.y, req.w = c.w, req.h = c.h;
     m().pending_monitor = req;
+    const auto before = window_size();
     ::testing::internal::CaptureStdout();
     serve_monitor_requests(m(), pw, {}, [&] { return attached; });
     const std::string out = test_support::captured_console();
@@ -145,6 +155,7 @@ TEST_F(PanelMoves, RequestedMoveLandsOnAnAttachedMonitorOrIsRefused) {
       EXPECT_EQ(out.rfind("[Ostra] move request refused: ", 0), 0u) << out;
       EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
       EXPECT_EQ(PANEL_W, 480);
+      EXPECT_EQ(window_size(), before);
       continue;
     }
     const auto [x, y, w, h] = *c.placed;
