@@ -243,6 +243,7 @@ TEST(UdpSourceLoopback, OverlongDatagramIsDroppedWhole) {
   ASSERT_TRUE(src.start());
   plat::UdpSocket tx;
   std::string cut = "IAS=88;" + std::string(MAX_DATAGRAM - 10, ' ') + "ALT=12345";   // cut inside ALT
+  plat::console_flush();   // the start's own lines (the receive queue) come before
   ::testing::internal::CaptureStdout();
   ASSERT_TRUE(tx.send_to("127.0.0.1", port, cut));
   ASSERT_TRUE(tx.send_to("127.0.0.1", port, "PITCH=3"));
