@@ -131,7 +131,8 @@ bool CsvStreamReader::refill() {
       return false;
     }
     // One byte past the limit shows a stream that goes on beyond it.
-    std::string block(static_cast<size_t>(std::min<uint64_t>(block_, max_bytes_ - read_ + 1)), '\0');
+    const uint64_t room = max_bytes_ - read_;
+    std::string block(room < block_ ? static_cast<size_t>(room) + 1 : block_, '\0');
     in_.read(block.data(), static_cast<std::streamsize>(block.size()));
     block.resize(static_cast<size_t>(in_.gcount()));
     read_ += block.size();
