@@ -38,7 +38,7 @@ bool DatagramListener::try_bind() {
     sock_ = std::move(sock);
     bound_ = true;
     error_.clear();
-    said_bound();
+    on_bound();
     return true;
   }
   error_ = sock.error().empty() ? std::string("no socket") : sock.error();
@@ -61,7 +61,7 @@ bool DatagramListener::bind(const std::atomic<bool>& stop) {
   return false;
 }
 
-void DatagramListener::said_bound() {
+void DatagramListener::on_bound() {
   const size_t granted = sock_.set_recv_buffer(LISTEN_QUEUE_BYTES);
   sock_.set_recv_timeout(plan_.wake_seconds);
   std::string line = plan_.bound_line;

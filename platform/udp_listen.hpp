@@ -69,7 +69,7 @@ class DatagramListener {
   }
 
  private:
-  void said_bound();
+  void on_bound();   // sizes the queue, sets the time-out, says so
   ListenPlan plan_;
   UdpSocket sock_;
   bool bound_ = false;
