@@ -150,8 +150,8 @@ TEST(StandbyProgram, ListensOnceItsAddressComesUp) {
   // exec: the program itself is the child the test stops.
   const std::string script =
       "ip link set lo up && (sleep 1; ip addr add 10.9.9.9/32 dev lo) & exec \"$0\" \"$@\"";
-  e2e::Child app({"/usr/bin/env", "unshare", "-n", "sh", "-c", script, kProgram, "--windowed", "--listen", "10.9.9.9", "--allow",
-                  "10.9.9.8", "--port", "49052", "--config-dir", config.str()},
+  e2e::Child app({"/usr/bin/env", "unshare", "-n", "sh", "-c", script, kProgram, "--windowed", "--listen",
+                  "10.9.9.9", "--allow", "10.9.9.8", "--port", "49052", "--config-dir", config.str()},
                  kHeadless);
   const auto until = std::chrono::steady_clock::now() + 20s;
   while (app.output().find("bound after") == std::string::npos && app.running() &&

@@ -88,7 +88,9 @@ bool same_file(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
   // A path not there yet is no link to anything; compare what it would name.
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec) && !ec;
+  std::error_code ea, eb;
+  const auto ca = std::filesystem::weakly_canonical(a, ea), cb = std::filesystem::weakly_canonical(b, eb);
+  return !ea && !eb && ca == cb;
 }
 
 }  // namespace
@@ -124,7 +126,8 @@ ParseResult parse_options(int argc, const char* const* argv) {
       // CLI11's own range check would print the largest double in full.
       ->check(CLI::Validator(
           [](std::string& t) -> std::string {
-            return t.starts_with('-') && plain_number(t).value_or(0) < 0 ? "'" + t + "' is negative (0 runs for ever)" : "";
+            const bool negative = t.starts_with('-') && plain_number(t).value_or(0) < 0;
+            return negative ? "'" + t + "' is negative (0 runs for ever)" : "";
           },
           "", "NONNEGATIVE"));
   auto* speed = app.add_option("--speed", o.speed,

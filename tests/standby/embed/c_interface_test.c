@@ -57,7 +57,8 @@ static void allow_list_is_capped(ostra_app* app) {
   static char list[257 * 16];
   size_t at = 0;
   int i;
-  for (i = 0; i < 257; ++i) at += (size_t)snprintf(list + at, sizeof list - at, "%s10.0.%d.%d", i ? "," : "", i / 200, i % 200);
+  for (i = 0; i < 257; ++i)
+    at += (size_t)snprintf(list + at, sizeof list - at, "%s10.0.%d.%d", i ? "," : "", i / 200, i % 200);
   CHECK(ostra_set_allow(app, list) == OSTRA_E_ARGUMENT);
   *strrchr(list, ',') = '\0';
   CHECK(ostra_set_allow(app, list) == OSTRA_OK);
