@@ -170,6 +170,9 @@ std::string AllowList::text() const {
 
 Parsed<AllowList> parse_allow_list(const std::vector<std::string>& entries) {
   std::vector<Subnet> nets;
+  if (entries.size() > MAX_ALLOW_ENTRIES)
+    return refuse<AllowList>(std::to_string(entries.size()) + " entries, more than the " +
+                             std::to_string(MAX_ALLOW_ENTRIES) + " an allow list may hold");
   for (const std::string& e : entries) {
     const auto n = parse_subnet(e);
     if (!n) return refuse<AllowList>(n.error);

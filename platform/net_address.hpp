@@ -79,7 +79,12 @@ class AllowList {
   std::vector<Subnet> nets_;
 };
 
-// Parses every entry; the first bad one is the error.
+// An allow list names a few computers or networks; a longer one is refused, so that checking
+// a sender stays cheap and building the list cannot take long.
+inline constexpr size_t MAX_ALLOW_ENTRIES = 256;
+
+// Parses every entry; the first bad one is the error, and so are more than
+// MAX_ALLOW_ENTRIES of them.
 Parsed<AllowList> parse_allow_list(const std::vector<std::string>& entries);
 
 }  // namespace plat

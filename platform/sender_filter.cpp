@@ -15,6 +15,16 @@ std::optional<std::string> listen_refusal(const ListenSettings& s, const std::st
          allow_hint + " ADDR[/MASK], e.g. " + allow_hint + " 192.168.1.20 or " + allow_hint + " 192.168.1.0/24";
 }
 
+std::optional<std::string> allow_warning(const AllowList& allow, const std::string& allow_hint) {
+  for (const Subnet& n : allow.nets()) {
+    if (n.prefix != 0) continue;
+    return allow_hint + " " + n.text() + " admits every sender on every network: any computer that can reach " +
+           "the address may send data and commands. Name the computers that may send instead, e.g. " + allow_hint +
+           " 192.168.1.20";
+  }
+  return std::nullopt;
+}
+
 SenderFilter::SenderFilter(AllowList allow, std::string prefix, Clock::duration period)
     : allow_(std::move(allow)), prefix_(std::move(prefix)), period_(period) {}
 

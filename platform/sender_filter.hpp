@@ -21,6 +21,10 @@ struct ListenSettings {
 // address there needs an allow list. `allow_hint` names the option or key to add.
 std::optional<std::string> listen_refusal(const ListenSettings& s, const std::string& allow_hint = "--allow");
 
+// A warning when the allow list admits every sender (an entry such as 0.0.0.0/0): it
+// satisfies the rule above but filters nothing, which should not pass without a word.
+std::optional<std::string> allow_warning(const AllowList& allow, const std::string& allow_hint = "--allow");
+
 // Drops datagrams from senders outside the allow list before anything reads them, counts
 // them per sender and reports the count at most once a minute (the first drop at once),
 // through the non-blocking console. Not thread-safe: one per listener thread.

@@ -16,6 +16,9 @@
 #include <cerrno>
 #include <cstring>
 #endif
+#ifdef __linux__
+#include <sys/uio.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +299,77 @@ UdpSocket::Received UdpSocket::recv(size_t max_bytes) {
   r.from_ip = r.from.text();
   r.from_port = ntohs(from.sin_port);
   return r;
+}
+
+size_t UdpSocket::set_recv_buffer(size_t bytes) {
+  if (!valid()) return 0;
+  const int want = static_cast<int>(std::min<size_t>(bytes, 1u << 30));
+  bool set = false;
+#ifdef SO_RCVBUFFORCE
+  // Past the system's ceiling (net.core.rmem_max) where the process may (CAP_NET_ADMIN).
+  set = ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &want, sizeof want) == 0;
+#endif
+  if (!set && ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&want), sizeof want) != 0)
+    err_ = failed("setsockopt(SO_RCVBUF)", last_error());
+  int got = 0;
+  socklen_t len = sizeof got;
+  if (::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&got), &len) != 0 || got < 0) return 0;
+#ifdef __linux__
+  // Linux doubles the size asked for (room for its own bookkeeping) and reports the double.
+  got /= 2;
+#endif
+  return static_cast<size_t>(got);
+}
+
+UdpSocket::Batch::Batch(size_t count, size_t max_bytes)
+    : slot_(std::max<size_t>(max_bytes, 1)), store_(std::max<size_t>(count, 1) * slot_) {
+  items_.reserve(std::max<size_t>(count, 1));
+}
+
+UdpSocket::RecvStatus UdpSocket::recv_batch(Batch& b) {
+  b.items_.clear();
+  if (!valid()) return RecvStatus::Error;
+  const size_t count = b.store_.size() / b.slot_;
+#ifdef __linux__
+  std::vector<mmsghdr>& hdrs = mmsg_;
+  std::vector<iovec>& iov = iov_;
+  std::vector<sockaddr_in>& from = from_;
+  hdrs.assign(count, mmsghdr{});
+  iov.resize(count);
+  from.assign(count, sockaddr_in{});
+  for (size_t i = 0; i < count; ++i) {
+    iov[i] = {b.store_.data() + i * b.slot_, b.slot_};
+    hdrs[i].msg_hdr.msg_iov = &iov[i];
+    hdrs[i].msg_hdr.msg_iovlen = 1;
+    hdrs[i].msg_hdr.msg_name = &from[i];
+    hdrs[i].msg_hdr.msg_namelen = sizeof from[i];
+  }
+  int n = -1;
+  while (true) {
+    // MSG_TRUNC makes each length the datagram's whole length, as recv() reports it.
+    n = ::recvmmsg(fd_, hdrs.data(), static_cast<unsigned>(count), MSG_WAITFORONE | MSG_TRUNC, nullptr);
+    if (n >= 0) break;
+    const int e = last_error();
+    if (e == E_INTR || e == E_PEER_GONE) continue;
+    if (e == E_TIMEDOUT || e == E_WOULDBLOCK) return RecvStatus::Timeout;
+    err_ = failed("recvmmsg", e);
+    return RecvStatus::Error;
+  }
+  for (int i = 0; i < n; ++i) {
+    const size_t size = hdrs[i].msg_len;
+    b.items_.push_back({std::string_view(b.store_.data() + size_t(i) * b.slot_, std::min(size, b.slot_)), size,
+                        Ipv4{ntohl(from[i].sin_addr.s_addr)}, ntohs(from[i].sin_port)});
+  }
+  return n > 0 ? RecvStatus::Ok : RecvStatus::Timeout;
+#else
+  // One at a time elsewhere: the same results, only more system calls.
+  (void)count;
+  Received r = recv(b.slot_);
+  if (r.status != RecvStatus::Ok) return r.status;
+  std::copy(r.data.begin(), r.data.end(), b.store_.begin());
+  b.items_.push_back({std::string_view(b.store_.data(), r.data.size()), r.size, r.from, r.from_port});
+  return RecvStatus::Ok;
+#endif
 }
 
 bool UdpSocket::send_to(const std::string& ip, uint16_t port, std::string_view data) {

@@ -9,6 +9,11 @@
 
 #include "platform/net_address.hpp"
 
+#ifdef __linux__
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
 namespace plat {
 
 class UdpSocket {
@@ -52,6 +57,35 @@ class UdpSocket {
   // says so (truncated()), so a caller can drop it whole instead of applying a part.
   Received recv(size_t max_bytes = 4096);
 
+  // Asks the system for a receive queue of `bytes` and gives the size it granted (0 when it
+  // cannot tell). A large queue rides out a burst while the listener thread is busy.
+  size_t set_recv_buffer(size_t bytes);
+
+  // Several datagrams taken in one go: views into the batch's own storage, valid until the
+  // next receive into it.
+  class Batch {
+   public:
+    struct Item {
+      std::string_view data;   // at most the batch's max_bytes
+      size_t size = 0;         // the datagram's whole length, also when data was cut
+      Ipv4 from;
+      uint16_t from_port = 0;
+      bool truncated() const { return size > data.size(); }
+    };
+    explicit Batch(size_t count = 64, size_t max_bytes = 4096);
+    const std::vector<Item>& items() const { return items_; }
+
+   private:
+    friend class UdpSocket;
+    size_t slot_;
+    std::vector<char> store_;
+    std::vector<Item> items_;
+  };
+  // Waits for one datagram (as recv does, within the receive time-out), then takes those
+  // already queued behind it, up to the batch's count, in one system call where there is
+  // one (recvmmsg). Ok means at least one item.
+  RecvStatus recv_batch(Batch& batch);
+
   // Sends one datagram; false (and error()) on failure. The text form resolves ip on every
   // call; senders that send often resolve once (resolve_endpoint) and pass the Endpoint.
   bool send_to(const std::string& ip, uint16_t port, std::string_view data);
@@ -61,6 +95,12 @@ class UdpSocket {
   Handle fd_;
   std::string err_;
   std::vector<char> buf_;   // one receive buffer for the socket's life
+#ifdef __linux__
+  // recv_batch's headers, kept between calls.
+  std::vector<struct mmsghdr> mmsg_;
+  std::vector<struct iovec> iov_;
+  std::vector<struct sockaddr_in> from_;
+#endif
 };
 
 // The host's IPv4 address: a dotted address as it stands, a name through the system's

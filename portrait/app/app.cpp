@@ -78,12 +78,17 @@ int run_window(const Options& opts) {
     regional_bounds() = {mr.lat, mr.lon, mr.radius_nm};
     plat::console_line("Loading navdata for the whole world in the background; the map follows the aircraft (" +
                        std::to_string(int(mr.radius_nm)) + " NM)");
-    follower = std::make_unique<RegionFollower>(mr.radius_nm, [] {
-      return WorldNavData::load(get_navdata_path("airports.csv"), get_navdata_path("navaids.csv"));
+    follower = std::make_unique<RegionFollower>(mr.radius_nm, [](const LoadStop& stop) {
+      return WorldNavData::load(get_navdata_path("airports.csv"), get_navdata_path("navaids.csv"), stop);
     });
   } else {
     regional_bounds() = {mr.lat, mr.lon, mr.radius_nm};
-    regional_waypoints() = load_regional_waypoints(mr.lat, mr.lon, mr.radius_nm);
+    // Loaded on this thread, before the first frame: a SIGTERM or a closed window (a quit
+    // event) ends the load between two blocks, and the loop below then ends the program.
+    regional_waypoints() = load_regional_waypoints(mr.lat, mr.lon, mr.radius_nm, [] {
+      SDL_PumpEvents();
+      return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+    });
   }
 
   const Layout layout = make_layout();

@@ -23,6 +23,8 @@
 #include "portrait/navmap/nav_map.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
 
 namespace pelion {
 
@@ -134,12 +136,19 @@ void minimums(Frame& f) {
 }
 int oas_height(const Frame& f) { return trunc_int(f.L.att_rect.h * 0.16); }
 void oas_box(Frame& f) { draw_oas_box(f.screen, f.L.att_rect, oas_height(f)); }
+// The air data bar's readings as its items can show them: beyond what any aircraft or
+// weather gives (bridges commonly send 65535 or -32768 for "no data") a reading is not
+// data, and the bar shows its item as unusable instead of a number that runs into the next.
+double air_data(const State& s, std::string_view key, double lo, double hi) {
+  const double v = s.reading(key);
+  return v > lo && v < hi ? v : std::numeric_limits<double>::quiet_NaN();
+}
 void oas_content(Frame& f) {
   const State& s = f.s;
-  draw_oas_content(f.screen, oas_box_rect(f.L.att_rect, oas_height(f)), s.reading("baro_hpa"), s.flag("use_inhg"),
-                   s.reading("tas"), s.reading("gs"), s.reading("oat_c"), s.flag("use_fahrenheit"),
-                   s.reading("wind_direction"), s.reading("wind_spd"), f.fonts.font_ias, f.fonts.font_ias_unit,
-                   f.timers.baro_timer);
+  draw_oas_content(f.screen, oas_box_rect(f.L.att_rect, oas_height(f)), air_data(s, "baro_hpa", 500, 1200),
+                   s.flag("use_inhg"), air_data(s, "tas", -1, 1000), air_data(s, "gs", -1, 1000),
+                   air_data(s, "oat_c", -100, 100), s.flag("use_fahrenheit"), air_data(s, "wind_direction", -1, 361),
+                   air_data(s, "wind_spd", -1, 1000), f.fonts.font_ias, f.fonts.font_ias_unit, f.timers.baro_timer);
 }
 void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
 void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }

@@ -16,6 +16,7 @@
 #include "platform/console.hpp"
 #include "platform/quiet_timer.hpp"
 #include "platform/window.hpp"
+#include "platform/sender_filter.hpp"
 #include "portrait/app/app.hpp"
 #include "portrait/app/placement.hpp"
 #include "portrait/app/settings.hpp"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
   const auto net = pelion::listen_settings(listen, allow);
   if (!net) return refuse((listen_from_file ? file_name + " (\"listen\" or \"allow\"): " : std::string()) + net.error);
   opts.net = *net;
+  if (const auto warning = plat::allow_warning(net->allow)) plat::console_line("PelionPFD: warning: " + *warning);
 
   plat::console_line("[UDP] State listener on " + opts.net.ip.text() + ":" + std::to_string(opts.port) +
                      (opts.net.allow.empty() ? std::string() : ", from " + opts.net.allow.text() + " only") +

@@ -1,9 +1,13 @@
 #include "portrait/link/listener.hpp"
 
 #include "platform/console.hpp"
+#include "platform/udp_listen.hpp"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -161,50 +165,55 @@ ParsedDatagram parse_datagram(std::string_view bytes) {
   return out;
 }
 
-std::optional<plat::UdpSocket> bind_listener(uint16_t port, plat::Ipv4 ip) {
-  plat::UdpSocket sock;
-  if (!sock.valid() || !sock.bind(ip, port)) {
-    plat::console_line("[UDP] Error: " + (sock.error().empty() ? std::string("no socket") : sock.error()));
-    return std::nullopt;
-  }
-  return sock;
+namespace {
+
+plat::ListenPlan listen_plan(uint16_t port, const plat::ListenSettings& net, bool stoppable) {
+  plat::ListenPlan plan;
+  plan.ip = net.ip;
+  plan.port = port;
+  plan.allow = net.allow;
+  plan.prefix = "[UDP] ";
+  plan.bind_failed = "[UDP] Error: ";
+  // One byte more than the limit shows whether the sender went over it.
+  plan.max_bytes = MAX_DATAGRAM + 1;
+  // The time-out lets a stop take effect and the count of a flood's end come out.
+  plan.wake_seconds = stoppable ? 0.1 : 1.0;
+  return plan;
 }
 
-void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic<bool>* stop,
-                     plat::AllowList allow) {
-  // Strangers' datagrams are dropped before anything reads them, and only counted.
-  plat::SenderFilter senders(std::move(allow), "[UDP] ");
+// The receive loop on a bound listener until stop turns true.
+void serve_datagrams(plat::DatagramListener& l, StateStore& store, const std::atomic<bool>& stop) {
   // Error lines are rate-limited and handed to the console's own thread: a flood of bad
   // datagrams, or an output pipe nobody reads, must never hold up the next good one.
   plat::LineLimiter errors("[UDP] Error: ", "dropped datagrams");
-  // The time-out lets a stop take effect and the count of a flood's end come out.
-  sock.set_recv_timeout(stop ? 0.1 : 1.0);
-  while (!(stop && stop->load())) {
-    // One byte more than the limit shows whether the sender went over it.
-    auto r = sock.recv(MAX_DATAGRAM + 1);
-    if (r.status == plat::UdpSocket::RecvStatus::Timeout) {
-      errors.post_tick();
-      senders.tick();
-      continue;
+  const auto on_datagram = [&](const plat::UdpSocket::Batch::Item& d) {
+    // A cut datagram holds MAX_DATAGRAM + 1 bytes, which the parser drops as too long.
+    ParsedDatagram p = parse_datagram(d.data);
+    if (p.error) {
+      errors.post("[UDP] Error: " + *p.error);
+      return;
     }
-    if (r.status == plat::UdpSocket::RecvStatus::Error) {
-      errors.post("[UDP] Error: " + sock.error());
-      continue;
-    }
-    if (!senders.admit(r.from)) continue;
-    ParsedDatagram d = parse_datagram(r.data);
-    if (d.error) {
-      errors.post("[UDP] Error: " + *d.error);
-      continue;
-    }
-    store.set_state(d.batch);
+    store.set_state(p.batch);
+  };
+  while (!stop.load()) {
+    l.serve(stop, on_datagram, [&] { errors.post_tick(); });
+    if (stop.load()) break;
+    // A failing socket is said (rate-limited) and read again after a pause.
+    errors.post("[UDP] Error: " + l.error());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }
 
+}  // namespace
+
 void _udp_listener(uint16_t port, StateStore& store, const std::atomic<bool>* stop, plat::ListenSettings net) {
-  auto sock = bind_listener(port, net.ip);
-  if (!sock) return;
-  serve_datagrams(*sock, store, stop, std::move(net.allow));
+  static const std::atomic<bool> never{false};
+  const std::atomic<bool>& until = stop ? *stop : never;
+  plat::DatagramListener l(listen_plan(port, net, stop != nullptr));
+  // An address that is not there yet (a panel computer's network coming up after the
+  // program) is tried again every few seconds; the instrument waits for data meanwhile.
+  if (!l.bind(until)) return;
+  serve_datagrams(l, store, until);
 }
 
 Listener::Listener(uint16_t port, StateStore& store, plat::ListenSettings net)
@@ -214,18 +223,17 @@ Listener::~Listener() { stop(); }
 
 bool Listener::start() {
   if (thread_.joinable()) return true;
-  sock_ = bind_listener(port_, net_.ip);
-  if (!sock_) return false;
-  port_ = sock_->local_port();
+  auto l = std::make_unique<plat::DatagramListener>(listen_plan(port_, net_, true));
+  if (!l->try_bind()) return false;
+  port_ = l->port();
   stop_ = false;
-  thread_ = std::thread([this] { serve_datagrams(*sock_, store_, &stop_, net_.allow); });
+  thread_ = std::thread([this, l = std::move(l)] { serve_datagrams(*l, store_, stop_); });
   return true;
 }
 
 void Listener::stop() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
-  sock_.reset();
 }
 
 }  // namespace pelion

@@ -35,16 +35,11 @@ ParsedDatagram parse_datagram(std::string_view bytes);
 
 // Receives on 127.0.0.1:port (or the address of `net`) and applies every datagram to the
 // store, printing "[UDP] Error: ..." for a datagram it drops. Datagrams from senders
-// outside net.allow are dropped unread and counted. Returns only when the port cannot be
-// bound (after printing why) or, when stop is given, soon after it turns true.
+// outside net.allow are dropped unread and counted. A port that cannot be bound (an
+// address not there yet, a port another program holds) is tried again every few seconds.
+// Returns only when stop is given, soon after it turns true.
 void _udp_listener(uint16_t port = STATE_PORT, StateStore& store = state_store(),
                    const std::atomic<bool>* stop = nullptr, plat::ListenSettings net = {});
-
-// Binds a socket to ip:port, printing "[UDP] Error: ..." when that fails.
-std::optional<plat::UdpSocket> bind_listener(uint16_t port, plat::Ipv4 ip = plat::Ipv4::loopback());
-// The receive loop on a bound socket (see _udp_listener).
-void serve_datagrams(plat::UdpSocket& sock, StateStore& store, const std::atomic<bool>* stop,
-                     plat::AllowList allow = {});
 
 // A listener on its own thread that can be stopped, for tests and hosts that need a clean
 // shutdown. Port 0 picks a free port.
@@ -55,7 +50,8 @@ class Listener {
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
 
-  // Binds and starts receiving; false (with the error printed) when the port is taken.
+  // Binds (one try) and starts receiving; false (with the error printed) when the port
+  // is taken.
   bool start();
   void stop();
   uint16_t port() const { return port_; }
@@ -65,7 +61,6 @@ class Listener {
   StateStore& store_;
   plat::ListenSettings net_;
   std::atomic<bool> stop_{false};
-  std::optional<plat::UdpSocket> sock_;
   std::thread thread_;
 };
 

@@ -117,13 +117,29 @@ size_t CsvBoundaries::scan(std::string_view piece, bool stop_at_first) {
 CsvStreamReader::CsvStreamReader(std::istream& in, size_t block_bytes)
     : in_(in), block_(std::max<size_t>(block_bytes, 1)) {}
 
+void CsvStreamReader::set_limits(uint64_t max_bytes, std::function<bool()> stop) {
+  max_bytes_ = max_bytes;
+  stop_ = std::move(stop);
+}
+
 bool CsvStreamReader::refill() {
   if (reader_) skipped_ += reader_->skipped();
   reader_.reset();
   while (!eof_) {
-    std::string block(block_, '\0');
+    if (stop_ && stop_()) {
+      stopped_ = eof_ = true;
+      return false;
+    }
+    // One byte past the limit shows a stream that goes on beyond it.
+    const uint64_t room = max_bytes_ - read_;
+    std::string block(room < block_ ? static_cast<size_t>(room) + 1 : block_, '\0');
     in_.read(block.data(), static_cast<std::streamsize>(block.size()));
     block.resize(static_cast<size_t>(in_.gcount()));
+    read_ += block.size();
+    if (read_ > max_bytes_) {
+      over_ = eof_ = true;
+      return false;
+    }
     if (in_.bad()) error_ = true;
     if (!in_) eof_ = true;
     if (first_ && block.starts_with("\xEF\xBB\xBF")) block.erase(0, 3);

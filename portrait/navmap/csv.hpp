@@ -2,6 +2,8 @@
 // A CSV reader for the OurAirports files: comma separated, fields optionally quoted with
 // '"', a doubled quote inside a quoted field stands for one quote, and quoted fields may
 // hold commas and line breaks. Bytes pass through untouched, so UTF-8 names survive.
+#include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -61,8 +63,13 @@ class CsvBoundaries {
 class CsvStreamReader {
  public:
   explicit CsvStreamReader(std::istream& in, size_t block_bytes = 1 << 20);
+  // Reading ends, as at the end of the stream, past max_bytes (a file that grows while it
+  // is read) or when stop() says so between two blocks (the program is closing).
+  void set_limits(uint64_t max_bytes, std::function<bool()> stop);
   std::optional<CsvRow> next();
   bool read_error() const { return error_; }
+  bool over_limit() const { return over_; }
+  bool stopped() const { return stopped_; }
   // Records skipped for their size or number of fields.
   size_t skipped() const { return skipped_ + (reader_ ? reader_->skipped() : 0); }
 
@@ -76,6 +83,9 @@ class CsvStreamReader {
   std::optional<CsvReader> reader_;
   bool first_ = true, eof_ = false, error_ = false;
   bool skipping_ = false;   // inside a record too long to keep
+  uint64_t max_bytes_ = UINT64_MAX, read_ = 0;
+  std::function<bool()> stop_;
+  bool over_ = false, stopped_ = false;
   size_t skipped_ = 0;      // skipped records of readers already finished
 };
 

@@ -76,8 +76,10 @@ std::optional<WaypointKind> navaid_kind(std::string_view type) {
 // Hands the kept rows of one file to add (which returns false when the list is full), read
 // a block at a time. Returns false when the list filled up before the end of the file.
 template <class Add>
-bool read_rows(std::istream& in, const fs::path& path, Classifier kind_of, Add&& add) {
+bool read_rows(std::istream& in, const fs::path& path, Classifier kind_of, Add&& add, const LoadStop& stop) {
   CsvStreamReader reader(in);
+  // The size checked at opening says nothing of a file that grows while it is read.
+  reader.set_limits(MAX_NAVDATA_FILE_BYTES, stop);
   bool full = false;
   [&] {
     const auto names = reader.next();
@@ -108,7 +110,11 @@ bool read_rows(std::istream& in, const fs::path& path, Classifier kind_of, Add&&
   if (full)
     plat::console_line("[NavData] " + path.filename().string() + " holds more than " +
                        std::to_string(MAX_LOADED_WAYPOINTS) + " waypoints in all; the rest are left out.");
-  return !full;
+  if (reader.over_limit())
+    plat::console_line("[NavData] " + path.filename().string() + " grew past " +
+                       std::to_string(MAX_NAVDATA_FILE_BYTES / (1024 * 1024)) +
+                       " MB while it was read, far larger than any real nav data file; the rest is left out.");
+  return !full && !reader.stopped();
 }
 
 // The open file, or nothing after one line that says why: missing or unreadable (with how
@@ -151,18 +157,23 @@ namespace {
 
 // Loads both files through add, with the loader's console lines; size() gives the count.
 template <class Add, class Size>
-void load_files(const fs::path& airports_path, const fs::path& navaids_path, Add&& add, Size&& size) {
+void load_files(const fs::path& airports_path, const fs::path& navaids_path, Add&& add, Size&& size,
+                const LoadStop& stop) {
+  const auto stopped = [&] { return stop && stop(); };
   bool room = true;
-  if (auto in = open_or_explain(airports_path, "airports")) room = read_rows(*in, airports_path, airport_kind, add);
+  if (auto in = open_or_explain(airports_path, "airports"))
+    room = read_rows(*in, airports_path, airport_kind, add, stop);
+  if (stopped()) return;   // closing: no more lines, no second file
   plat::console_line("[NavData] Airports loaded: " + std::to_string(size()));
   if (room)
-    if (auto in = open_or_explain(navaids_path, "VORs and NDBs")) read_rows(*in, navaids_path, navaid_kind, add);
+    if (auto in = open_or_explain(navaids_path, "VORs and NDBs")) read_rows(*in, navaids_path, navaid_kind, add, stop);
+  if (stopped()) return;
   plat::console_line("[NavData] Total waypoints loaded: " + std::to_string(size()));
 }
 
 }  // namespace
 
-Waypoints load_waypoints(const fs::path& airports_path, const fs::path& navaids_path) {
+Waypoints load_waypoints(const fs::path& airports_path, const fs::path& navaids_path, const LoadStop& stop) {
   Waypoints out;
   load_files(
       airports_path, navaids_path,
@@ -171,7 +182,7 @@ Waypoints load_waypoints(const fs::path& airports_path, const fs::path& navaids_
         out.push_back({std::string(kind_name(k)), std::string(ident), lat, lon});
         return true;
       },
-      [&] { return out.size(); });
+      [&] { return out.size(); }, stop);
   return out;
 }
 
@@ -240,12 +251,12 @@ class WorldNavData::Builder {
   std::unordered_map<std::string, uint32_t> interned_;
 };
 
-WorldNavData WorldNavData::load(const fs::path& airports_path, const fs::path& navaids_path) {
+WorldNavData WorldNavData::load(const fs::path& airports_path, const fs::path& navaids_path, const LoadStop& stop) {
   Builder b;
   load_files(
       airports_path, navaids_path,
       [&](WaypointKind k, std::string_view ident, double lat, double lon) { return b.add(k, ident, lat, lon); },
-      [&] { return b.size(); });
+      [&] { return b.size(); }, stop);
   return b.finish();
 }
 
@@ -314,9 +325,10 @@ Waypoints WorldNavData::cut(double lat0, double lon0, double radius_nm, size_t m
   return out;
 }
 
-Waypoints load_regional_waypoints(double centre_lat, double centre_lon, double radius_nm) {
+Waypoints load_regional_waypoints(double centre_lat, double centre_lon, double radius_nm, const LoadStop& stop) {
   plat::console_line("Loading navdata...");
-  const Waypoints all = load_waypoints(get_navdata_path("airports.csv"), get_navdata_path("navaids.csv"));
+  const Waypoints all = load_waypoints(get_navdata_path("airports.csv"), get_navdata_path("navaids.csv"), stop);
+  if (stop && stop()) return {};
   plat::console_line("Loaded " + std::to_string(all.size()) + " waypoints");
   Waypoints region = filter_waypoints_to_region(all, centre_lat, centre_lon, radius_nm);
   plat::console_line("[NavData] Regional waypoints: " + std::to_string(region.size()));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ inline constexpr size_t MAX_LOADED_WAYPOINTS = 300'000;
 inline constexpr size_t MAX_REGION_WAYPOINTS = 10'000;   // the nearest are kept
 inline constexpr size_t MAX_IDENT_BYTES = 16;            // longer idents are bad rows
 
+// Asked between blocks while files are read: true ends the load at once, with what was
+// read so far (the program is closing, or the loader's owner is going away).
+using LoadStop = std::function<bool()>;
+
 // Great-circle distance in nautical miles (haversine).
 double haversine_nm(double lat1, double lon1, double lat2, double lon2);
 
@@ -53,8 +58,10 @@ double haversine_nm(double lat1, double lon1, double lat2, double lon2);
 // MAX_LOADED_WAYPOINTS the rest of a file is left out with one line. A file that is
 // missing, unreadable or larger than MAX_NAVDATA_FILE_BYTES contributes no waypoints and
 // prints one "[NavData] " line saying so; the load goes on with the other. Files are read
-// a block at a time, never whole.
-Waypoints load_waypoints(const std::filesystem::path& airports_path, const std::filesystem::path& navaids_path);
+// a block at a time, never whole, and never past MAX_NAVDATA_FILE_BYTES however much a file
+// grows while it is read (one line says so; the rest of it is left out).
+Waypoints load_waypoints(const std::filesystem::path& airports_path, const std::filesystem::path& navaids_path,
+                         const LoadStop& stop = {});
 
 // The waypoints within radius_nm of the centre (inclusive), in their order; when more
 // than max_points lie within, the nearest max_points of them.
@@ -75,7 +82,8 @@ class WorldNavData {
     WaypointKind kind;
   };
   // Reads both files as load_waypoints does (same rules and console lines) into the grid.
-  static WorldNavData load(const std::filesystem::path& airports_path, const std::filesystem::path& navaids_path);
+  static WorldNavData load(const std::filesystem::path& airports_path, const std::filesystem::path& navaids_path,
+                           const LoadStop& stop = {});
   static WorldNavData from(const Waypoints& list);
 
   // The waypoints within radius_nm of the centre (inclusive), airports first, at most
@@ -97,7 +105,7 @@ class WorldNavData {
 // Set-up: the regional list from the nav data folder, with its console lines, cut around
 // the centre given.
 Waypoints load_regional_waypoints(double centre_lat = REGION_LAT, double centre_lon = REGION_LON,
-                                  double radius_nm = REGION_RADIUS_NM);
+                                  double radius_nm = REGION_RADIUS_NM, const LoadStop& stop = {});
 
 // The regional list the map draws and the region it was cut to: owned by the frame loop's
 // thread, replaced whole between frames.

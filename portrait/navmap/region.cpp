@@ -100,7 +100,11 @@ bool needs_new_region(const std::optional<RegionBounds>& current, double lat, do
 RegionFollower::RegionFollower(double radius_nm, Loader load)
     : radius_(radius_nm), worker_([this, load = std::move(load)]() mutable { run(std::move(load)); }) {}
 
+RegionFollower::RegionFollower(double radius_nm, std::function<WorldNavData()> load)
+    : RegionFollower(radius_nm, [load = std::move(load)](const LoadStop&) { return load(); }) {}
+
 RegionFollower::~RegionFollower() {
+  abort_ = true;
   {
     std::lock_guard lock(m_);
     stop_ = true;
@@ -137,7 +141,7 @@ void RegionFollower::wait_idle() {
 }
 
 void RegionFollower::run(Loader load) {
-  const WorldNavData world = load();
+  const WorldNavData world = load([this] { return abort_.load(); });
   std::unique_lock lock(m_);
   loaded_ = true;
   busy_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Which part of the world the map serves: the default region, a fixed one elsewhere, or
 // one that follows the aircraft, cut from the whole world's list on a background thread.
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -45,8 +46,11 @@ bool needs_new_region(const std::optional<RegionBounds>& current, double lat, do
 // each new region whole, to swap in between two frames.
 class RegionFollower {
  public:
-  using Loader = std::function<WorldNavData()>;
+  // The loader is handed a stop check that turns true once the follower is being
+  // destroyed, so a load of any length ends soon after.
+  using Loader = std::function<WorldNavData(const LoadStop& stop)>;
   RegionFollower(double radius_nm, Loader load);
+  RegionFollower(double radius_nm, std::function<WorldNavData()> load);
   ~RegionFollower();   // stops the worker, which may still be loading or cutting
   RegionFollower(const RegionFollower&) = delete;
   RegionFollower& operator=(const RegionFollower&) = delete;
@@ -67,6 +71,7 @@ class RegionFollower {
   bool loaded_ = false, stop_ = false, busy_ = true;
   std::optional<RegionBounds> request_;
   std::optional<Region> ready_;
+  std::atomic<bool> abort_{false};   // read by the loader without the lock
   std::thread worker_;
 };
 

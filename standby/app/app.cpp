@@ -11,6 +11,7 @@
 #include "standby/model/ostra.hpp"
 #include "standby/link/feedback.hpp"
 #include "standby/app/ostra_app.hpp"
+#include "platform/sender_filter.hpp"
 #include "standby/app/net_settings.hpp"
 #include "standby/app/panel_startup.hpp"
 
@@ -67,6 +68,7 @@ std::optional<int> apply_net_settings(const Options& o, const std::filesystem::p
     return 2;
   }
   *out = *net;
+  if (const auto warning = plat::allow_warning(net->listen.allow)) plat::console_line("[Ostra] warning: " + *warning);
   FEEDBACK_TO = net->feedback_to;
   REPORT_TO = net->report_to;
   SEND_FROM = net->send_from();

@@ -77,8 +77,8 @@ OstraApp::~OstraApp() {
 void OstraApp::allow_only(plat::AllowList allow) { allow_ = std::move(allow); }
 
 bool OstraApp::listener_allowed() const {
-  // A name is looked up here once; one that does not resolve fails at the bind instead.
-  const auto ip = plat::resolve_host(udp_ip_.empty() ? "0.0.0.0" : udp_ip_);
+  // Only an address is taken; anything else fails at the bind instead.
+  const auto ip = plat::parse_ipv4(udp_ip_.empty() ? "0.0.0.0" : udp_ip_);
   if (!ip) return true;
   const auto why = plat::listen_refusal({*ip, allow_}, "allow_only");
   if (why) plat::console_line("[Ostra] UDP: " + *why);
@@ -121,7 +121,7 @@ bool OstraApp::open(const Window& w) {
     udp_ = std::make_unique<UDPSource>(udp_ip_, udp_port_);
     udp_->allow_only(allow_);
     // Said only once the port is bound, so a bridge that waits for this line loses nothing.
-    if (udp_->start() && !w.listening_line.empty()) plat::console_line(w.listening_line);
+    udp_->start(w.listening_line);
   }
   return true;
 }

@@ -155,20 +155,35 @@ std::optional<MonitorRecord> place_on_attached(const MonitorRecord& request,
   return std::nullopt;
 }
 
+std::optional<std::string> unreadable_size(int w, int h) {
+  if (w < DESIGN_W_BASE || h < 240)
+    return "smaller than the " + std::to_string(DESIGN_W_BASE) + "x240 the instrument needs to be read";
+  // Wider than 4:3 the layout widens (or the image stretches) into the spare width; taller,
+  // the image is centred. Beyond these shapes most of the window would stay black.
+  if (3LL * w > 8LL * h) return "wider than 8:3, more than the layout can widen into";
+  if (h > w) return "taller than it is wide, where the image would fill less than three quarters of it";
+  return std::nullopt;
+}
+
 void serve_pending_move(Ostra& model, PanelWindow& pw, const MonitorList& list) {
   if (!model.pending_monitor) return;
   const MonitorRecord request = *model.pending_monitor;
   model.pending_monitor.reset();
-  if (auto m = place_on_attached(request, list ? list() : std::vector<MonitorRecord>{})) {
-    move_to_monitor(*m, pw, model);
-    send_report(monitor_report(*m));
-    return;
-  }
   // Requests come by datagram: a flood of them gives a few lines and then a count.
   static plat::LineLimiter refused("[Ostra] ", "move requests refused");
-  refused.post("[Ostra] move request refused: " + std::to_string(request.x) + "," + std::to_string(request.y) +
-               " (" + std::to_string(request.w) + "x" + std::to_string(request.h) +
-               ") lies on no attached monitor");
+  const auto refuse = [&](const std::string& why) {
+    refused.post("[Ostra] move request refused: " + std::to_string(request.x) + "," + std::to_string(request.y) +
+                 " (" + std::to_string(request.w) + "x" + std::to_string(request.h) + ") " + why +
+                 "; the window stays where it is");
+  };
+  auto m = place_on_attached(request, list ? list() : std::vector<MonitorRecord>{});
+  if (!m) return refuse("lies on no attached monitor");
+  // The size the window would get, after fitting it onto the monitor.
+  if (const auto why = unreadable_size(m->w, m->h))
+    return refuse(m->w == request.w && m->h == request.h ? *why : "fits its monitor only at " + std::to_string(m->w) +
+                                                                       "x" + std::to_string(m->h) + ", " + *why);
+  move_to_monitor(*m, pw, model);
+  send_report(monitor_report(*m));
 }
 
 void serve_monitor_requests(Ostra& model, PanelWindow& pw, const CommandSource& commands, const MonitorList& list) {

@@ -66,8 +66,12 @@ using MonitorList = std::function<std::vector<MonitorRecord>()>;
 std::optional<MonitorRecord> place_on_attached(const MonitorRecord& request,
                                                const std::vector<MonitorRecord>& attached);
 
-// A move requested by datagram: made when it lands on an attached monitor, else refused
-// with one line.
+// Why a window of w x h pixels cannot show the instrument readably, or nothing when it
+// can: smaller than the 320 x 240 design canvas, wider than 8:3 or taller than square.
+std::optional<std::string> unreadable_size(int w, int h);
+
+// A move requested by datagram: made when it lands on an attached monitor at a size
+// unreadable_size accepts, else refused with one line and the window left as it is.
 void serve_pending_move(Ostra& model, PanelWindow& pw, const MonitorList& list);
 
 // Once a frame, after the model's update: a pending monitor move, then a pick requested

@@ -64,7 +64,9 @@ extern "C" {
 int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip, int udp_port, ostra_app** out) {
   if (!out) return OSTRA_E_ARGUMENT;
   if (listen_udp && (udp_port < 1 || udp_port > 65535)) return OSTRA_E_ARGUMENT;
-  if (udp_ip && !acceptable_text(udp_ip)) return OSTRA_E_ARGUMENT;
+  // An address only: looking a name up could hold the host's thread for as long as a
+  // resolver that does not answer takes.
+  if (udp_ip && (!acceptable_text(udp_ip) || !plat::parse_ipv4(udp_ip))) return OSTRA_E_ARGUMENT;
   if (instrument_alive.exchange(true)) return OSTRA_E_STATE;
   const int rc = guarded([&] {
     *out = new ostra_app(windowed != 0, skip_boot != 0, listen_udp != 0, udp_ip ? udp_ip : "127.0.0.1", udp_port);
@@ -110,6 +112,8 @@ int ostra_set_allow(ostra_app* app, const char* senders) {
       while (!e.empty() && e.front() == ' ') e.remove_prefix(1);
       while (!e.empty() && e.back() == ' ') e.remove_suffix(1);
       if (!e.empty()) entries.emplace_back(e);
+      // Refused before the rest is read: a host's list of thousands costs nothing.
+      if (entries.size() > plat::MAX_ALLOW_ENTRIES) return OSTRA_E_ARGUMENT;
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     const auto list = plat::parse_allow_list(entries);

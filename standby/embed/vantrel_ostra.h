@@ -44,7 +44,9 @@ enum {
 
 /* Makes an instrument. windowed: ordinary window instead of borderless on the panel;
  * skip_boot: no splash and aligning phases (process-wide, for every later model);
- * listen_udp: also gather datagrams on udp_ip:udp_port (NULL ip means "127.0.0.1").
+ * listen_udp: also gather datagrams on udp_ip:udp_port (NULL ip means "127.0.0.1"). udp_ip
+ * is a dotted IPv4 address; a host name is refused (OSTRA_E_ARGUMENT), as looking it up
+ * could hold the host's thread.
  * *out is set only on success. One instrument per process: a second ostra_create while
  * one lives returns OSTRA_E_STATE. */
 OSTRA_API int ostra_create(int windowed, int skip_boot, int listen_udp, const char* udp_ip, int udp_port, ostra_app** out);
@@ -64,7 +66,8 @@ OSTRA_API int ostra_set_feedback_port(int port);
 
 /* A cockpit on several computers. ostra_set_allow: the senders the listener takes
  * datagrams from, a comma-separated list of addresses and networks ("192.168.1.20,
- * 10.0.0.0/24"); others are dropped unread. A udp_ip beyond the loopback interface (for
+ * 10.0.0.0/24", at most 256 entries; more are refused with OSTRA_E_ARGUMENT); others are
+ * dropped unread. A udp_ip beyond the loopback interface (for
  * example "0.0.0.0") needs it, or the listener is not started. Only before the display is
  * opened. */
 OSTRA_API int ostra_set_allow(ostra_app* app, const char* senders);

@@ -1,5 +1,7 @@
 #include "standby/link/feedback.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "platform/console.hpp"
@@ -33,6 +35,40 @@ plat::UdpSocket sending_socket() {
   return sock;
 }
 
+// Whether feedback gets out, said once when sending starts failing (an address that
+// cannot be reached, a network that is down) and once when it works again, with a count
+// of those lost at most once a minute in between: the knob may turn many times a second.
+class SendHealth {
+ public:
+  using Clock = std::chrono::steady_clock;
+  void failed(const std::string& to, const std::string& why, Clock::time_point now = Clock::now()) {
+    ++lost_;
+    if (!failing_) {
+      failing_ = true;
+      said_ = now;
+      plat::console_line("[Ostra] feedback to " + to + " cannot be sent: " + why +
+                         "; lost until it can (said again then)");
+      return;
+    }
+    if (now - said_ >= std::chrono::minutes(1)) {
+      said_ = now;
+      plat::console_line("[Ostra] feedback to " + to + " still cannot be sent (" + why + "): " +
+                         std::to_string(lost_) + " lost so far");
+    }
+  }
+  void sent(const std::string& to) {
+    if (!failing_) return;
+    plat::console_line("[Ostra] feedback to " + to + " is sent again (" + std::to_string(lost_) + " lost)");
+    failing_ = false;
+    lost_ = 0;
+  }
+
+ private:
+  bool failing_ = false;
+  uint64_t lost_ = 0;
+  Clock::time_point said_{};
+};
+
 }  // namespace
 
 std::string unit_field() { return TAG_UNIT ? ";UNIT=" + UNIT_ID : std::string(); }
@@ -49,11 +85,12 @@ void send_feedback(std::string_view key, std::string_view value) {
     // leaves from the same source port. Only the frame loop's thread sends, so it needs
     // no lock.
     static plat::UdpSocket sock = sending_socket();
-    if (FEEDBACK_TO) {
-      sock.send_to(*FEEDBACK_TO, text);
-    } else {
-      sock.send_to(UDP_IP, static_cast<uint16_t>(FEEDBACK_PORT), text);
-    }
+    static SendHealth health;
+    const bool ok = FEEDBACK_TO ? sock.send_to(*FEEDBACK_TO, text)
+                                : sock.send_to(UDP_IP, static_cast<uint16_t>(FEEDBACK_PORT), text);
+    const std::string to = FEEDBACK_TO ? FEEDBACK_TO->text() : UDP_IP + ":" + std::to_string(FEEDBACK_PORT);
+    if (ok) health.sent(to);
+    else health.failed(to, sock.error().empty() ? "no socket" : sock.error());
   } catch (...) {
     // Feedback is fire and forget: a lost datagram costs nothing the next one won't fix.
   }

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/console.hpp"
-#include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
+#include "platform/udp_listen.hpp"
 
 namespace ostra {
 
@@ -350,8 +350,9 @@ struct UDPSource::Shared {
   // Lines about bad input, under `lock`; they go out through the console's own thread,
   // so the listener never waits for a console nobody reads.
   plat::LineLimiter bad_input{"[Ostra] UDP: ", "lines about dropped input"};
-  std::atomic<bool> running{true};
-  std::atomic<bool> alive{false};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> alive{false};   // the thread runs (binding or listening)
+  std::atomic<bool> bound{false};
   std::atomic<bool> started{false};
 };
 
@@ -385,14 +386,6 @@ void report_dropped_cmds(plat::LineLimiter& lim, size_t dropped) {
            std::to_string(MAX_CMDS_PER_TAKE) + " in one frame)");
 }
 
-// Binds the port alone; on failure (e.g. another instance holds it) says why on the console.
-bool bind_listener(plat::UdpSocket& sock, const std::string& ip, int port) {
-  const bool port_ok = port >= 0 && port <= 65535;
-  if (port_ok && sock.bind(ip, static_cast<uint16_t>(port))) return true;
-  plat::console_line("[Ostra] UDP bind failed: " + (port_ok ? sock.error() : std::string("port out of range")));
-  return false;
-}
-
 }  // namespace
 
 UDPSource::UDPSource(std::string ip, int port)
@@ -400,12 +393,30 @@ UDPSource::UDPSource(std::string ip, int port)
 
 UDPSource::~UDPSource() { stop(); }
 
-bool UDPSource::start() {
+bool UDPSource::start(std::string bound_line) {
   if (shared_->started.exchange(true)) return shared_->alive;  // one listener per source
-  plat::UdpSocket sock;
-  if (!bind_listener(sock, ip_, port_)) return false;
+  // Only an address: a name would be looked up on the caller's thread.
+  const auto ip = plat::parse_ipv4(ip_.empty() ? "0.0.0.0" : ip_);
+  if (!ip || port_ < 0 || port_ > 65535) {
+    plat::console_line("[Ostra] UDP bind failed: " + (ip ? std::string("port out of range") : ip.error));
+    return false;
+  }
+  plat::ListenPlan plan;
+  plan.ip = *ip;
+  plan.port = static_cast<uint16_t>(port_);
+  plan.allow = allow_;
+  plan.prefix = "[Ostra] UDP: ";
+  plan.bind_failed = "[Ostra] UDP bind failed: ";
+  plan.bound_line = std::move(bound_line);
+  plan.max_bytes = MAX_DATAGRAM;
+  // The time-out is what lets stop() take effect while no datagram arrives; stop() waits
+  // for it, so it is kept short.
+  plan.wake_seconds = 0.2;
+  auto listener = std::make_unique<plat::DatagramListener>(std::move(plan));
+  // The first try on the caller's thread, so a bound port is bound when start returns.
+  shared_->bound = listener->try_bind();
   shared_->alive = true;
-  thread_ = std::thread(listen, std::move(sock), allow_, shared_);
+  thread_ = std::thread(listen, std::move(listener), shared_);
   return true;
 }
 
@@ -418,55 +429,53 @@ Value UDPSource::take() {
 }
 
 void UDPSource::stop() {
-  shared_->running = false;
+  shared_->stop = true;
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 void UDPSource::allow_only(plat::AllowList allow) { allow_ = std::move(allow); }
 
-bool UDPSource::listening() const { return shared_->alive; }
+bool UDPSource::listening() const { return shared_->alive && shared_->bound; }
 
 void UDPSource::merge(Parsed&& p) {
   std::lock_guard<std::mutex> g(shared_->lock);
   report_dropped_cmds(shared_->bad_input, merge_into(shared_->data, shared_->cmds, std::move(p)));
 }
 
-void UDPSource::listen(plat::UdpSocket sock, plat::AllowList allow, const std::shared_ptr<Shared>& sh) {
-  // Only this thread touches the filter, so it needs no lock.
-  plat::SenderFilter senders(std::move(allow), "[Ostra] UDP: ");
-  // The time-out is what lets stop() take effect while no datagram arrives; stop() waits
-  // for it, so it is kept short.
-  sock.set_recv_timeout(0.2);
-  while (sh->running) {
-    auto r = sock.recv(MAX_DATAGRAM);
-    if (r.status == plat::UdpSocket::RecvStatus::Timeout) {
-      senders.tick();
-      std::lock_guard<std::mutex> g(sh->lock);
-      sh->bad_input.post_tick();
-      continue;
-    }
-    if (r.status != plat::UdpSocket::RecvStatus::Ok) break;
-    // A stranger's datagram is not even parsed.
-    if (!senders.admit(r.from)) continue;
-    if (r.truncated()) {
+void UDPSource::listen(std::unique_ptr<plat::DatagramListener> l, const std::shared_ptr<Shared>& sh) {
+  // A panel computer's address may come up after the program: keep trying until it does.
+  if (!l->bound() && !l->bind(sh->stop)) {
+    sh->alive = false;
+    return;
+  }
+  sh->bound = true;
+  const auto on_datagram = [&sh](const plat::UdpSocket::Batch::Item& d) {
+    if (d.truncated()) {
       // Applying the part that fits would show a value cut in the middle (12 ft for 12345).
       std::lock_guard<std::mutex> g(sh->lock);
-      sh->bad_input.post("[Ostra] UDP: datagram of " + std::to_string(r.size) + " bytes dropped (longer than " +
+      sh->bad_input.post("[Ostra] UDP: datagram of " + std::to_string(d.size) + " bytes dropped (longer than " +
                          std::to_string(MAX_DATAGRAM) + ")");
-      continue;
+      return;
     }
     // Parsing happens outside the lock so the frame loop never waits for it.
     std::string error;
-    Parsed p = parse_datagram(r.data, &error);
+    Parsed p = parse_datagram(d.data, &error);
     if (!error.empty()) {
       std::lock_guard<std::mutex> g(sh->lock);
       sh->bad_input.post("[Ostra] UDP: " + error);
-      continue;
+      return;
     }
-    if (p.fields.empty() && p.cmds.empty()) continue;
+    if (p.fields.empty() && p.cmds.empty()) return;
     std::lock_guard<std::mutex> g(sh->lock);
     report_dropped_cmds(sh->bad_input, merge_into(sh->data, sh->cmds, std::move(p)));
-  }
+  };
+  // try_lock: a frame taking the data this instant is no reason to wait; the next quiet
+  // moment posts the count.
+  const auto on_quiet = [&sh] {
+    std::unique_lock<std::mutex> g(sh->lock, std::try_to_lock);
+    if (g.owns_lock()) sh->bad_input.post_tick();
+  };
+  l->serve(sh->stop, on_datagram, on_quiet);
   sh->alive = false;
 }
 

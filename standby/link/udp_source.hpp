@@ -12,6 +12,7 @@
 
 #include "platform/net_address.hpp"
 #include "platform/udp.hpp"
+#include "platform/udp_listen.hpp"
 #include "standby/model/value.hpp"
 
 namespace ostra {
@@ -60,17 +61,19 @@ class UDPSource {
   // whoever can reach the address. Others are dropped unread and counted on the console.
   void allow_only(plat::AllowList allow);
 
-  // Binds the port, then starts the listener thread. False, after printing why, when the
-  // port cannot be bound; the caller then knows before saying it listens.
-  bool start();
+  // Starts the listener thread, which binds the port; an address that is not there yet
+  // (or a port another program holds) is tried again every few seconds, with one line when
+  // it fails and `bound_line` (or a line of its own) once it works. False, after printing
+  // why, only for an address or port that can never work.
+  bool start(std::string bound_line = {});
   // Everything gathered since the last call: fields plus "_cmds" (an array of words)
   // when any command arrived. Leaves an empty map behind.
   Value take();
   // Ends the listener thread and waits for it (a fraction of a second): a thread left
   // running at exit would parse datagrams with tables the exit is tearing down.
   void stop();
-  // Whether the listener thread is still running: false before start, after a failed
-  // bind and once stop has taken effect.
+  // Whether the port is bound and the listener thread runs: false before start, while the
+  // bind is still being tried, and once stop has taken effect.
   bool listening() const;
 
   // Merges one parsed datagram as the listener thread does (public for tests and the
@@ -82,7 +85,7 @@ class UDPSource {
   struct Shared;
   // The thread's body; it touches only its own socket and the shared state, never the
   // object, which may be gone by then.
-  static void listen(plat::UdpSocket sock, plat::AllowList allow, const std::shared_ptr<Shared>& sh);
+  static void listen(std::unique_ptr<plat::DatagramListener> l, const std::shared_ptr<Shared>& sh);
   std::string ip_;
   int port_;
   plat::AllowList allow_;

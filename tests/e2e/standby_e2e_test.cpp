@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,6 +137,34 @@ TEST(StandbyProgram, SecondInstanceOnThePortReportsAndTheFirstKeepsItsData) {
 
   bridge.send("ALT=5000;IAS=90");
   EXPECT_EQ(bridge.next(), "MODE=HSI");
+}
+
+// A panel computer whose address comes after the program: in a network namespace of the
+// test's own, the listening address is added a second after the start. The instrument
+// says once that it cannot bind, keeps running (its waiting picture up) and says when it
+// got the port.
+TEST(StandbyProgram, ListensOnceItsAddressComesUp) {
+  if (std::system("unshare -n true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no network namespace here (unshare -n needs CAP_SYS_ADMIN)";
+  e2e::TempDir config;
+  // exec: the program itself is the child the test stops.
+  const std::string script =
+      "ip link set lo up && (sleep 1; ip addr add 10.9.9.9/32 dev lo) & exec \"$0\" \"$@\"";
+  e2e::Child app({"/usr/bin/env", "unshare", "-n", "sh", "-c", script, kProgram, "--windowed", "--listen",
+                  "10.9.9.9", "--allow", "10.9.9.8", "--port", "49052", "--config-dir", config.str()},
+                 kHeadless);
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (app.output().find("bound after") == std::string::npos && app.running() &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  const std::string out = app.output();
+  EXPECT_TRUE(app.running()) << out;
+  EXPECT_NE(out.find("[Ostra] UDP bind failed: bind 10.9.9.9:49052: Cannot assign requested address; trying "
+                     "again every 3 s"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("bind failed"), out.rfind("bind failed")) << "said once: " << out;
+  EXPECT_NE(out.find("[Ostra] Listening on 10.9.9.9:49052 (bound after"), std::string::npos) << out;
 }
 
 // PelionPFD with no display to open a window on: it says why and ends, never running on

@@ -14,6 +14,7 @@ using namespace pelion;
 using pelion::test::same_pixels;
 using pelion::test::draw_frame_on;
 using pelion::test::state_with;
+using pelion::test::render_frame;
 
 TEST(Hostile, DatagramsNeverStopTheDisplay) {
   const std::string wide(2000, 'W');
@@ -99,3 +100,19 @@ TEST_P(HostileOutcome, DroppedWholeOrAppliedInFull) {
 INSTANTIATE_TEST_SUITE_P(Portrait, HostileOutcome, ::testing::ValuesIn(CASES), test_support::NameFromWhat());
 
 }  // namespace
+
+// The "no data" values bridges commonly send for air data (65535, -32768) are no readings:
+// the air data bar shows the items as unusable, exactly as for a value that is not a number,
+// instead of numbers that run into each other.
+TEST(Hostile, NoDataValuesInTheAirDataBarShowAsUnusable) {
+  const std::string base = "power_mode=1|heading_deg=90|alt=3000|current_ias=120|";
+  const std::string keys[] = {"tas", "gs", "oat_c", "wind_spd", "wind_direction", "baro_hpa"};
+  for (const char* no_data : {"65535", "-32768", "1e9"}) {
+    std::string sentinel = base, unusable = base;
+    for (const auto& k : keys) {
+      sentinel += k + "=" + no_data + "|";
+      unusable += k + "=x|";
+    }
+    EXPECT_TRUE(same_pixels(render_frame(state_with(sentinel)), render_frame(state_with(unusable)))) << no_data;
+  }
+}

@@ -176,6 +176,7 @@ TEST(Listener, AppliesDatagramsAndSkipsBadOnes) {
   Listener listener(0, store);
   ASSERT_TRUE(listener.start());
   plat::UdpSocket tx;
+  plat::console_flush();   // the start's own lines (the receive queue) come before
   testing::internal::CaptureStdout();
   ASSERT_TRUE(tx.send_to("127.0.0.1", listener.port(), "vor_name=\xff|alt=1"));
   ASSERT_TRUE(tx.send_to("127.0.0.1", listener.port(), "alt=1234|LeftKnobMode=1"));

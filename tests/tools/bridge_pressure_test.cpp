@@ -70,7 +70,7 @@ TEST(BridgeConsole, EscapesWhatTheInstrumentSentAndNamesOnlyPortsItHolds) {
   ASSERT_NE(wait_for(bridge, std::regex("phase power-off"), 10s), "") << bridge.output();
   EXPECT_EQ(bridge.output().find(held), std::string::npos) << bridge.output();
   EXPECT_NE(bridge.output().find("feedback on " + std::to_string(feedback)), std::string::npos) << bridge.output();
-  EXPECT_NE(bridge.output().find("no reports (port " + std::to_string(taken.local_port()) + " not held)"),
+  EXPECT_NE(bridge.output().find("no reports yet (port " + std::to_string(taken.local_port()) + " not held)"),
             std::string::npos);
 
   plat::UdpSocket pilot;

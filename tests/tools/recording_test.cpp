@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -36,6 +37,23 @@ TEST(Recording, EscapingRoundTripsEveryByte) {
   EXPECT_EQ(escape("PITCH=2.5;ROLL=-10"), "PITCH=2.5;ROLL=-10");
   EXPECT_EQ(escape("{\"a\":\"x\\\"y\"}\n"), "{\"a\":\"x\\\\\"y\"}\\n");
   for (const char* broken : {"abc\\", "\\q", "\\x4", "\\xZZ", "\\x-1"}) EXPECT_FALSE(unescape(broken)) << broken;
+}
+
+// What a terminal would take as a command never reaches a recording raw: the C1 controls
+// (a CSI as U+009B) and stray bytes (a raw 0x9B) are escaped byte by byte; whole UTF-8
+// characters stay as they are.
+TEST(Recording, ControlsAndStrayBytesAreEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"A=\xC2\x9B" "2J", "A=\\xC2\\x9B2J"},
+      {"A=\x9B" "2J", "A=\\x9B2J"},
+      {"A=\xC2\x85", "A=\\xC2\\x85"},
+      {"A=\xC3", "A=\\xC3"},
+      {"name=Zürich °", "name=Zürich °"},
+  };
+  for (const auto& [raw, line] : cases) {
+    EXPECT_EQ(escape(raw), line);
+    EXPECT_EQ(unescape(line), raw);
+  }
 }
 
 TEST(Recording, ParsesWhatItWritesAndSaysWhichLineIsBad) {
@@ -139,12 +157,36 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
   e2e::Child remote(with({kBridge}, {"--sim", "flightgear", "--fg-host", "127.0.0.33"}));
   EXPECT_EQ(remote.wait_exit(10s), 2);
   EXPECT_NE(remote.output().find("add --listen with this computer's address"), std::string::npos) << remote.output();
+  // CLI11's own range check would name the largest double in full.
+  e2e::Child negative(with({kBridge}, {"--duration", "-1"}));
+  EXPECT_EQ(negative.wait_exit(10s), 2);
+  EXPECT_NE(negative.output().find("'-1' is negative"), std::string::npos) << negative.output();
+  EXPECT_LT(negative.output().size(), 300u) << negative.output();
   // A recording that cannot be read is named with its line.
   const auto file = std::filesystem::temp_directory_path() / ("bridge-bad-" + std::to_string(::getpid()) + ".txt");
   std::ofstream(file) << "0.0 standby PITCH=1\nsoon standby PITCH=2\n";
   e2e::Child bad({kBridge, "--replay", file.string(), "--feedback-port", "0", "--report-port", "0"});
   EXPECT_EQ(bad.wait_exit(10s), 2);
   EXPECT_NE(bad.output().find("line 2: bad time"), std::string::npos) << bad.output();
+
+  // Recording over the replayed file under another name (a hard link, a symbolic link, a
+  // path through "..") would empty it before it is read: refused, the file untouched.
+  const std::string kept = "0.0 standby PITCH=1\n";
+  std::ofstream(file, std::ios::trunc) << kept;
+  const auto hard = file.string() + ".hard", soft = file.string() + ".soft";
+  std::filesystem::create_hard_link(file, hard);
+  std::filesystem::create_symlink(file, soft);
+  for (const std::string& other :
+       {hard, soft, (file.parent_path() / ".." / file.parent_path().filename() / file.filename()).string()}) {
+    e2e::Child same({kBridge, "--replay", file.string(), "--record", other, "--feedback-port", "0", "--report-port",
+                     "0"});
+    EXPECT_EQ(same.wait_exit(10s), 2) << other;
+    EXPECT_NE(same.output().find("must not name the file given to --replay"), std::string::npos) << same.output();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept) << other;
+  }
+  std::filesystem::remove(hard);
+  std::filesystem::remove(soft);
   std::filesystem::remove(file);
 }
 

@@ -1,5 +1,6 @@
 #include "tools/sim_bridge/bridge.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "platform/console.hpp"
 #include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
+#include "platform/udp_listen.hpp"
 #include "tools/sim_bridge/flightgear.hpp"
 #include "tools/sim_bridge/live.hpp"
 #include "tools/sim_bridge/recording.hpp"
@@ -31,6 +33,13 @@ std::string seconds(double t) {
   return buf;
 }
 
+// Whom the listeners hear, for the first line: nothing when anyone may send.
+std::string from_whom(const plat::AllowList& allow) {
+  if (allow.empty()) return "";
+  if (plat::allow_warning(allow)) return ", from any sender (see the warning)";
+  return ", from " + allow.text() + " only";
+}
+
 }  // namespace
 
 // Through the console's own thread: a console nobody reads never stops the bridge.
@@ -41,47 +50,60 @@ struct Listener::Shared {
   std::vector<Incoming> queue;
   size_t bytes = 0;
   long long dropped = 0;
-  std::atomic<bool> running{true};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> bound{false};
+  std::atomic<int> port{0};
 };
 
 Listener::Listener(Incoming::Kind kind, int port, plat::Ipv4 ip, plat::AllowList allow)
     : shared_(std::make_shared<Shared>()) {
-  plat::UdpSocket sock;
-  bound_ = sock.valid() && sock.bind(ip, static_cast<uint16_t>(port));
-  if (!bound_) {
-    error_ = sock.error();
-    return;
-  }
-  port_ = sock.local_port();
+  const std::string what = kind == Incoming::Feedback ? "feedback" : "reports";
+  plat::ListenPlan plan;
+  plan.ip = ip;
+  plan.port = static_cast<uint16_t>(std::clamp(port, 0, 65535));
+  plan.allow = std::move(allow);
+  plan.prefix = "[sim-bridge] " + what + ": ";
+  plan.bind_failed = "[sim-bridge] cannot listen for " + what + ": ";
   // The time-out only bounds how long stopping takes; it costs two wake-ups a second.
-  sock.set_recv_timeout(0.5);
-  thread_ = std::thread([kind, sh = shared_, s = std::move(sock), allow = std::move(allow)]() mutable {
-    plat::SenderFilter senders(std::move(allow), "[sim-bridge] ");
-    while (sh->running.load()) {
-      auto r = s.recv(4096);
-      if (r.status == plat::UdpSocket::RecvStatus::Error) break;
-      if (r.status != plat::UdpSocket::RecvStatus::Ok) {
-        senders.tick();
-        continue;
-      }
-      if (!senders.admit(r.from)) continue;
-      std::lock_guard<std::mutex> g(sh->lock);
-      // An entry's bookkeeping counts too, so a flood of empty datagrams is bounded as well.
-      const size_t cost = r.data.size() + sizeof(Incoming);
-      if (sh->bytes + cost > QUEUE_BYTES) {
-        ++sh->dropped;
-        continue;
-      }
-      sh->bytes += cost;
-      sh->queue.push_back({kind, std::move(r.data)});
-    }
+  plan.wake_seconds = 0.5;
+  auto l = std::make_unique<plat::DatagramListener>(std::move(plan));
+  // The first try at once, so the first line can name the port held.
+  if (l->try_bind()) {
+    shared_->bound = true;
+    shared_->port = l->port();
+  } else {
+    error_ = l->error();
+  }
+  thread_ = std::thread([kind, sh = shared_, l = std::move(l)] {
+    // Another program holding the port, or an address not there yet: tried again until it works.
+    if (!l->bound() && !l->bind(sh->stop)) return;
+    sh->port = l->port();
+    sh->bound = true;
+    l->serve(
+        sh->stop,
+        [&](const plat::UdpSocket::Batch::Item& d) {
+          std::lock_guard<std::mutex> g(sh->lock);
+          // An entry's bookkeeping counts too, so a flood of empty datagrams is bounded as well.
+          const size_t cost = d.data.size() + sizeof(Incoming);
+          if (sh->bytes + cost > QUEUE_BYTES) {
+            ++sh->dropped;
+            return;
+          }
+          sh->bytes += cost;
+          sh->queue.push_back({kind, std::string(d.data)});
+        },
+        [] {});
   });
 }
 
 Listener::~Listener() {
-  shared_->running = false;
+  shared_->stop = true;
   if (thread_.joinable()) thread_.join();
 }
+
+bool Listener::listening() const { return shared_->bound; }
+
+int Listener::port() const { return shared_->port; }
 
 Heard Listener::take() {
   std::lock_guard<std::mutex> g(shared_->lock);
@@ -96,9 +118,6 @@ Session::Session(const Options& o, const std::atomic<bool>& stop)
       reports_(Incoming::Report, o.report_port, o.listen, o.allow),
       standby_to_(standby_dests(o)),
       portrait_to_(portrait_dests(o)) {
-  for (const Listener* l : {&feedback_, &reports_}) {
-    if (!l->listening()) say("cannot listen for " + std::string(l == &feedback_ ? "feedback" : "reports") + ": " + l->error());
-  }
   // Datagrams leave from the address the bridge was given, which is the one the
   // instruments' allow lists name; on 127.0.0.1 or every interface the system picks.
   if (!o.listen.is_any() && o.listen != plat::Ipv4::loopback() && !out_.bind(o.listen, 0))
@@ -142,7 +161,7 @@ std::string Session::hearing() const {
     // "feedback on 49053" on 127.0.0.1 as ever; the address only where one was given.
     const std::string here = o_.listen == plat::Ipv4::loopback() ? "" : o_.listen.text() + ":";
     return l.listening() ? std::string(what) + " on " + here + std::to_string(l.port())
-                         : std::string("no ") + what + " (port " + std::to_string(asked) + " not held)";
+                         : std::string("no ") + what + " yet (port " + std::to_string(asked) + " not held)";
   };
   return one(feedback_, "feedback", o_.feedback_port) + ", " + one(reports_, "reports", o_.report_port);
 }
@@ -245,7 +264,8 @@ int run_bridge(const Options& o, const std::atomic<bool>& stop) {
     return out;
   };
   say("standby " + listed(standby_dests(o)) + (o.json ? " (JSON)" : " (KEY=VALUE)") + ", portrait " +
-      listed(portrait_dests(o)) + ", " + s.hearing() + (o.allow.empty() ? "" : ", from " + o.allow.text() + " only"));
+      listed(portrait_dests(o)) + ", " + s.hearing() + from_whom(o.allow));
+  if (const auto warning = plat::allow_warning(o.allow)) say("warning: " + *warning);
   int status = 0;
   if (o.sim == "flightgear") {
     const auto link = fg::make_link(o.fg_port, o.fg_input_port, o.rate, fg::Peer{o.fg_host, o.listen});

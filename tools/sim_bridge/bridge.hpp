@@ -38,17 +38,18 @@ class Listener {
 
   static constexpr size_t QUEUE_BYTES = 1 << 20;
 
-  bool listening() const { return bound_; }
-  int port() const { return port_; }   // the port held (the one picked for 0)
-  const std::string& error() const { return error_; }
+  // Whether the port is held. One that could not be bound at first (another program holds
+  // it, the address is not there yet) is tried again every few seconds, with a line each
+  // way.
+  bool listening() const;
+  int port() const;   // the port held (the one picked for 0)
+  const std::string& error() const { return error_; }   // why the first try failed
   Heard take();
 
  private:
   struct Shared;
   std::shared_ptr<Shared> shared_;
   std::thread thread_;
-  bool bound_ = false;
-  int port_ = 0;
   std::string error_;
 };
 

@@ -1,8 +1,9 @@
 #include "tools/sim_bridge/live.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
+
+#include "platform/udp_listen.hpp"
 
 #include "tools/sim_bridge/wire.hpp"
 
@@ -51,10 +52,13 @@ class Presence {
 }  // namespace
 
 int run_live(const Options& o, Session& s, SimLink& link) {
-  std::string why;
-  if (!link.open(&why)) {
-    std::cerr << "sim-bridge: error: " << why << std::endl;
-    return 1;
+  // A socket that cannot be bound yet (an address that comes up later, a port another
+  // program holds) is tried again every few seconds, with a line when the reason changes.
+  std::string why, said;
+  while (!link.open(&why)) {
+    if (why != said) say(why + "; trying again every " + std::to_string(int(plat::BIND_RETRY_SECONDS)) + " s");
+    said = why;
+    if (!s.sleep_until(s.now() + plat::BIND_RETRY_SECONDS)) return 0;
   }
   SimState state;
   Selections selections;

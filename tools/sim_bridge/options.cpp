@@ -113,6 +113,15 @@ void parse_simconnect(const std::string* text, Options& o) {
   o.simconnect_tcp = *to;
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+  // A path not there yet is no link to anything; compare what it would name.
+  std::error_code ea, eb;
+  const auto ca = std::filesystem::weakly_canonical(a, ea), cb = std::filesystem::weakly_canonical(b, eb);
+  return !ea && !eb && ca == cb;
+}
+
 }  // namespace
 
 std::optional<LatLon> parse_start(const std::string& text) {
@@ -144,7 +153,13 @@ ParseResult parse_options(int argc, const char* const* argv) {
   app.add_option("--duration", o.duration, "stop after this many seconds; 0 runs for ever (default 0)")
       ->type_name("S")
       ->check(plat::finite_number())
-      ->check(CLI::NonNegativeNumber);
+      // CLI11's own range check would print the largest double in full.
+      ->check(CLI::Validator(
+          [](std::string& t) -> std::string {
+            const bool negative = t.starts_with('-') && plain_number(t).value_or(0) < 0;
+            return negative ? "'" + t + "' is negative (0 runs for ever)" : "";
+          },
+          "", "NONNEGATIVE"));
   auto* speed = app.add_option("--speed", o.speed,
                                "fly the flight this many times faster than the clock; the instruments' "
                                "power-up always takes its real time (default 1)")
@@ -230,11 +245,11 @@ ParseResult parse_options(int argc, const char* const* argv) {
       if (o.sim != "msfs" && opt->count()) throw CLI::ValidationError(opt->get_name(), "needs --sim msfs");
     }
     if (o.sim == "msfs") parse_simconnect(simconnect_opt->count() ? &simconnect : nullptr, o);
-    // Recording over the file being played would empty it before it is read.
-    if (o.record && o.replay &&
-        std::filesystem::weakly_canonical(*o.record) == std::filesystem::weakly_canonical(*o.replay)) {
-      throw CLI::ValidationError("--record", "must not name the file given to --replay");
-    }
+    // Recording over the file being played would empty it before it is read: the files
+    // themselves are compared (device and inode), so a hard link or a symbolic link to it
+    // is caught as well as the same path.
+    if (o.record && o.replay && same_file(*o.record, *o.replay))
+      throw CLI::ValidationError("--record", "must not name the file given to --replay (nor a link to it)");
     // A replay and the pace and place of the synthetic flight belong to the demo source.
     for (const auto* opt : {replay, speed, start}) {
       if (o.sim != "demo" && opt->count()) throw CLI::ValidationError(opt->get_name(), "needs --sim demo");

@@ -6,15 +6,30 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/console.hpp"
+
 namespace simbridge {
 
 bool known_destination(std::string_view dest) { return dest == "standby" || dest == "portrait"; }
 
+namespace {
+
+// Bytes of the UTF-8 sequence a lead byte starts (1 for anything that starts none).
+size_t sequence_length(unsigned char c) { return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; }
+
+void hex_escape(std::string& out, unsigned char c) {
+  char buf[5];
+  std::snprintf(buf, sizeof buf, "\\x%02X", c);
+  out += buf;
+}
+
+}  // namespace
+
 std::string escape(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
-  for (const char ch : raw) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
@@ -22,11 +37,22 @@ std::string escape(std::string_view raw) {
       case '\t': out += "\\t"; break;
       default:
         if (c < 0x20 || c == 0x7f) {
-          char buf[5];
-          std::snprintf(buf, sizeof buf, "\\x%02X", c);
-          out += buf;
+          hex_escape(out, c);
+        } else if (c < 0x80) {
+          out += raw[i];
         } else {
-          out += ch;
+          // Whole UTF-8 characters pass; a stray byte and the C1 controls (U+0080 to
+          // U+009F, 0xC2 0x80..0x9F, which a terminal takes as commands) are escaped byte
+          // by byte, which reads back to the same bytes.
+          const size_t n = sequence_length(c);
+          const std::string_view seq = raw.substr(i, n);
+          const bool c1 = c == 0xC2 && seq.size() == 2 && static_cast<unsigned char>(seq[1]) <= 0x9F;
+          if (n > 1 && seq.size() == n && !c1 && plat::is_utf8(seq)) {
+            out += seq;
+            i += n - 1;
+          } else {
+            hex_escape(out, c);
+          }
         }
     }
   }
@@ -196,7 +222,9 @@ bool Recorder::write(const Datagram& d) { return put(format_line(d) + '\n'); }
 bool Recorder::note(double t, std::string_view what) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.3f", t);
-  return put("# " + std::string(buf) + ' ' + escape(what) + '\n');
+  // As the console shows the same text: C0 and C1 controls and stray bytes made visible,
+  // so neither a pager nor a terminal showing the file can be steered by what was heard.
+  return put("# " + std::string(buf) + ' ' + plat::escape_controls(what) + '\n');
 }
 
 }  // namespace simbridge

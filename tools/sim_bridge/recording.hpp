@@ -10,7 +10,8 @@
 // A line is the time in seconds from the start, one blank, the destination ("standby" or
 // "portrait"; the ports come from the command line when it is played), one blank, and the
 // datagram exactly as sent. A backslash, a line break, a carriage return and the other
-// control bytes are written as \\, \n, \r, \t and \xHH; nothing else is escaped.
+// control bytes (C0, DEL and the C1 controls U+0080..U+009F) and bytes that are not UTF-8
+// are written as \\, \n, \r, \t and \xHH (each byte); nothing else is escaped.
 #include <chrono>
 #include <cstdint>
 #include <fstream>

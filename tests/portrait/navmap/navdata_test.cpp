@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <streambuf>
 #include <sstream>
 
 #include "navmap_support.hpp"
@@ -21,7 +23,48 @@ std::vector<CsvRow> read_all(std::string_view text) {
   return rows;
 }
 
+// A file that never ends, as one growing faster than it is read: the same row for ever.
+class EndlessRows : public std::streambuf {
+ public:
+  EndlessRows() {
+    for (int i = 0; i < 256; ++i) text_ += "A1,AIRPORT,50,1\n";
+  }
+
+ protected:
+  int_type underflow() override {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+    return traits_type::to_int_type(text_[0]);
+  }
+
+ private:
+  std::string text_;
+};
+
 }  // namespace
+
+// Reading stops at the byte limit however far the stream goes on, or between two blocks
+// once told to stop.
+TEST(Csv, StreamEndsAtItsByteLimitOrWhenStopped) {
+  EndlessRows rows;
+  std::istream in(&rows);
+  CsvStreamReader limited(in, 4096);
+  limited.set_limits(1 << 20, {});
+  size_t n = 0;
+  while (limited.next()) ++n;
+  EXPECT_TRUE(limited.over_limit());
+  EXPECT_FALSE(limited.stopped());
+  EXPECT_GT(n, 0u);
+  EXPECT_LE(n, size_t(1 << 20) / 16);
+
+  int asked = 0;
+  CsvStreamReader stopped(in, 4096);
+  stopped.set_limits(UINT64_MAX, [&] { return ++asked > 3; });
+  while (stopped.next()) {
+  }
+  EXPECT_TRUE(stopped.stopped());
+  EXPECT_FALSE(stopped.over_limit());
+  EXPECT_EQ(asked, 4);
+}
 
 TEST(Csv, QuotingAndLineEnds) {
   struct Case {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <random>
 
@@ -218,6 +221,22 @@ TEST(MapRegion, TheLoadDoesNotHoldTheFrame) {
   const auto r = f.poll(37.6, -122.4);
   ASSERT_TRUE(r);
   EXPECT_TRUE(has(*r, "KSFO"));
+}
+
+// A load that would never end (a nav data file growing without end) ends with the
+// follower: the program closes whatever the loader is doing.
+TEST(MapRegion, DestroyingTheFollowerEndsTheLoad) {
+  std::atomic<bool> loading{false}, saw_stop{false};
+  {
+    RegionFollower f(300, [&](const LoadStop& stop) {
+      loading = true;
+      while (!stop()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      saw_stop = true;
+      return WorldNavData::from({});
+    });
+    while (!loading) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(saw_stop);
 }
 
 // "NO NAVDATA HERE" whenever the aircraft is beyond the region, in every mode.

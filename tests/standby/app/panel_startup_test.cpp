@@ -134,6 +134,11 @@ TEST_F(PanelMoves, RequestedMoveLandsOnAnAttachedMonitorOrIsRefused) {
       {"huge window on a small panel", 1920, 0, 8192, 8192, std::array{1920, 0, 800, 600}},
       {"fits", 100, 100, 480, 320, std::array{100, 100, 480, 320}},
       {"hangs over the edge", 1900, 1000, 480, 320, std::array{1440, 760, 480, 320}},
+      // Too small a size to read: refused, the window stays (unreadable_size has the rules).
+      {"a strip", 0, 0, 1920, 1, std::nullopt},
+      {"the design canvas", 0, 0, 320, 240, std::array{0, 0, 320, 240}},
+      {"8:3, the widest", 0, 0, 1920, 720, std::array{0, 0, 1920, 720}},
+      {"square, the tallest", 0, 0, 600, 600, std::array{0, 0, 600, 600}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +148,7 @@ TEST_F(PanelMoves, RequestedMoveLandsOnAnAttachedMonitorOrIsRefused) {
     req.adapter = "REQ";
     req.x = c.x, req.y = c.y, req.w = c.w, req.h = c.h;
     m().pending_monitor = req;
+    const auto before = window_size();
     ::testing::internal::CaptureStdout();
     serve_monitor_requests(m(), pw, {}, [&] { return attached; });
     const std::string out = test_support::captured_console();
@@ -151,6 +157,7 @@ TEST_F(PanelMoves, RequestedMoveLandsOnAnAttachedMonitorOrIsRefused) {
       EXPECT_EQ(out.rfind("[Ostra] move request refused: ", 0), 0u) << out;
       EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
       EXPECT_EQ(PANEL_W, 480);
+      EXPECT_EQ(window_size(), before);
       continue;
     }
     const auto [x, y, w, h] = *c.placed;
@@ -159,6 +166,29 @@ TEST_F(PanelMoves, RequestedMoveLandsOnAnAttachedMonitorOrIsRefused) {
               std::string::npos)
         << out;
     EXPECT_EQ(window_size(), std::make_pair(w, h));
+  }
+}
+
+// The sizes a move may give the window: no smaller than the design canvas, no wider than
+// 8:3 (the widen and stretch rules fill up to that), no taller than square.
+TEST(PanelSizes, UnreadableSizesAreNamed) {
+  const struct {
+    int w, h;
+    const char* why;   // nullptr: readable
+  } cases[] = {
+      {0, 0, "smaller"},      {1920, 1, "smaller"},  {319, 240, "smaller"},  {320, 239, "smaller"},
+      {1920, 240, "wider"},   {1921, 720, "wider"},  {480, 640, "taller"},   {320, 321, "taller"},
+      {320, 240, nullptr},    {1920, 720, nullptr},  {600, 600, nullptr},    {1920, 1080, nullptr},
+      {480, 320, nullptr},    {8192, 8192, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto why = unreadable_size(c.w, c.h);
+    if (!c.why) {
+      EXPECT_FALSE(why) << c.w << "x" << c.h << ": " << *why;
+    } else {
+      ASSERT_TRUE(why) << c.w << "x" << c.h;
+      EXPECT_EQ(why->rfind(c.why, 0), 0u) << *why;
+    }
   }
 }
 

@@ -52,6 +52,19 @@ static void tokens(void) {
   CHECK(ostra_parse_arduino(NULL) == NULL);
 }
 
+/* 256 entries are taken; one more is refused before the list is read further. */
+static void allow_list_is_capped(ostra_app* app) {
+  static char list[257 * 16];
+  size_t at = 0;
+  int i;
+  for (i = 0; i < 257; ++i)
+    at += (size_t)snprintf(list + at, sizeof list - at, "%s10.0.%d.%d", i ? "," : "", i / 200, i % 200);
+  CHECK(ostra_set_allow(app, list) == OSTRA_E_ARGUMENT);
+  *strrchr(list, ',') = '\0';
+  CHECK(ostra_set_allow(app, list) == OSTRA_OK);
+  CHECK(ostra_set_allow(app, "127.0.0.1") == OSTRA_OK);
+}
+
 static void tick_mode(const char* dir) {
   ostra_app* app = NULL;
   const char* names[] = {"ias", "alt"};
@@ -61,8 +74,11 @@ static void tick_mode(const char* dir) {
   int i, pwm = -1;
 
   CHECK(ostra_create(1, 1, 1, "127.0.0.1", 70000, &app) == OSTRA_E_ARGUMENT && app == NULL);
+  /* A name would be looked up on the host's thread: addresses only. */
+  CHECK(ostra_create(1, 1, 1, "localhost", 49052, &app) == OSTRA_E_ARGUMENT && app == NULL);
   CHECK(ostra_create(1, 1, 0, NULL, 0, &app) == OSTRA_OK && app != NULL);
   if (!app) return;
+  allow_list_is_capped(app);
   CHECK(ostra_set_config_dir(app, dir) == OSTRA_OK);
   CHECK(ostra_backlight_pwm(app) == 255);
   CHECK(ostra_tick(app) == 0);

@@ -64,6 +64,27 @@ TEST_F(FeedbackTest, FailuresAndNonAsciiAreSwallowed) {
   EXPECT_EQ(receive(), "MODE=HSI");
 }
 
+#if defined(__linux__)
+// Feedback that cannot be sent (here: to the broadcast address, which a socket without
+// SO_BROADCAST may not send to) is said once, not per datagram, and once when it goes again.
+TEST_F(FeedbackTest, UnsendableFeedbackIsSaidOnceAndAgainWhenItGoes) {
+  const auto saved_to = FEEDBACK_TO;
+  ::testing::internal::CaptureStdout();
+  FEEDBACK_TO = plat::Endpoint{plat::Ipv4{0xFFFFFFFFu}, rx_.local_port()};
+  for (int i = 0; i < 20; ++i) send_feedback("MODE", "MENU");
+  FEEDBACK_TO.reset();
+  send_feedback("MODE", "HSI");
+  send_feedback("MODE", "PFD");
+  const std::string out = test_support::captured_console();
+  FEEDBACK_TO = saved_to;
+  EXPECT_EQ(receive(), "MODE=HSI");
+  EXPECT_EQ(out, "[Ostra] feedback to 255.255.255.255:" + std::to_string(rx_.local_port()) +
+                     " cannot be sent: sendto: Permission denied; lost until it can (said again then)\n"
+                     "[Ostra] feedback to 127.0.0.1:" + std::to_string(rx_.local_port()) +
+                     " is sent again (20 lost)\n");
+}
+#endif
+
 #if defined(__unix__)
 // Binds the report port without address reuse, so that it succeeds only when no one else
 // listens there (a parallel run, the bridge); -1 when the port is taken.

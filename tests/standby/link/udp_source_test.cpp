@@ -243,6 +243,7 @@ TEST(UdpSourceLoopback, OverlongDatagramIsDroppedWhole) {
   ASSERT_TRUE(src.start());
   plat::UdpSocket tx;
   std::string cut = "IAS=88;" + std::string(MAX_DATAGRAM - 10, ' ') + "ALT=12345";   // cut inside ALT
+  plat::console_flush();   // the start's own lines (the receive queue) come before
   ::testing::internal::CaptureStdout();
   ASSERT_TRUE(tx.send_to("127.0.0.1", port, cut));
   ASSERT_TRUE(tx.send_to("127.0.0.1", port, "PITCH=3"));
@@ -258,22 +259,29 @@ TEST(UdpSourceLoopback, OverlongDatagramIsDroppedWhole) {
   EXPECT_EQ(out, "[Ostra] UDP: datagram of " + std::to_string(cut.size()) + " bytes dropped (longer than 4096)\n");
 }
 
-TEST(UdpSourceLoopback, BindFailureIsReportedAndEndsTheThread) {
-  // Neither address can be bound here; binding sends nothing on any network.
-  const std::vector<std::pair<std::string, int>> cases = {{"127.0.0.1", 70000},
-                                                          {"203.0.113.1", 0}};
-  for (const auto& [ip, port] : cases) {
-    SCOPED_TRACE(ip + ":" + std::to_string(port));
-    if (ip != "127.0.0.1" && test_support::under_wine())
+// A setting that can never work ends at once; an address that is not there (yet) is said
+// once and tried again until stop.
+TEST(UdpSourceLoopback, BindFailureIsSaidOnceAndRetriedUnlessItCanNeverWork) {
+  struct Case {
+    std::string ip;
+    int port;
+    bool retried;
+  };
+  // None of these can be bound here; binding sends nothing on any network.
+  const Case cases[] = {{"127.0.0.1", 70000, false}, {"localhost", 0, false}, {"203.0.113.1", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ip + ":" + std::to_string(c.port));
+    if (c.retried && test_support::under_wine())
       GTEST_SKIP() << "Wine lets a socket bind an address this host does not have";
     ::testing::internal::CaptureStdout();
-    UDPSource src(ip, port);
-    EXPECT_FALSE(src.start());
-    const bool ended = wait_for([&] { return !src.listening(); });
+    UDPSource src(c.ip, c.port);
+    EXPECT_EQ(src.start(), c.retried);
+    EXPECT_FALSE(src.listening());
+    src.stop();
     const std::string out = test_support::captured_console();
-    EXPECT_TRUE(ended);
     EXPECT_EQ(out.rfind("[Ostra] UDP bind failed: ", 0), 0u) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    EXPECT_EQ(out.find("trying again every 3 s") != std::string::npos, c.retried) << out;
   }
 }
 
