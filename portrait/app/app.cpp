@@ -11,6 +11,7 @@
 #include "portrait/app/composition.hpp"
 #include "portrait/app/placement.hpp"
 #include "portrait/app/settings.hpp"
+#include "portrait/navmap/nav_map.hpp"
 #include "portrait/navmap/navdata.hpp"
 
 namespace pelion {
@@ -85,6 +86,7 @@ int run_window(const Options& opts) {
 
   const Layout layout = make_layout();
   LoopTimers timers;
+  MapMemory map_memory;
   std::optional<FrameInputs> shown_inputs;
   for (;;) {
     const double dt = pacer.wait();
@@ -105,7 +107,7 @@ int run_window(const Options& opts) {
     // Unscaled, the frame is drawn straight into the window's own pixels.
     plat::Image& canvas = window.canvas(WIDTH, HEIGHT, 0, 0);
     canvas.set_antialias(opts.smooth);
-    Frame f{canvas, s, layout, hsi, fonts, timers};
+    Frame f{canvas, s, layout, hsi, fonts, timers, &map_memory};
     draw_frame(f);
     window.present(canvas, 0, 0, shown.w, shown.h);
   }

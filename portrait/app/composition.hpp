@@ -16,6 +16,13 @@ struct CompositionStep {
 };
 const std::vector<CompositionStep>& composition();
 
+struct MapKeepOut;
+
+// The boxes and texts of the instrument in the lower half that neither the map nor the
+// needles may draw on, and what the map keeps clear of in this frame.
+std::vector<plat::Rect> instrument_boxes(const Frame& f);
+MapKeepOut map_keep_out(const Frame& f);
+
 // Draws the instruments in the composition's order.
 void compose_instruments(Frame& f);
 
