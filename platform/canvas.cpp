@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace plat {
@@ -24,9 +25,10 @@ constexpr uint32_t premul(uint32_t v, uint32_t a) { return (v * a + 127) / 255; 
 // and any source pattern set afterwards are unaffected.
 class PathSpace {
  public:
-  PathSpace(cairo_t* cr, bool nudge) : cr_(cr) {
+  PathSpace(cairo_t* cr, bool nudge, PointF shift = {0, 0}) : cr_(cr) {
     cairo_get_matrix(cr_, &saved_);
     if (nudge) cairo_translate(cr_, kNudge, kNudge);
+    if (shift.x != 0 || shift.y != 0) cairo_translate(cr_, shift.x, shift.y);
   }
   ~PathSpace() { cairo_set_matrix(cr_, &saved_); }
   PathSpace(const PathSpace&) = delete;
@@ -36,6 +38,28 @@ class PathSpace {
   cairo_t* cr_;
   cairo_matrix_t saved_;
 };
+
+// Anti-aliased, a stroke of odd width centred on a pixel edge covers two rows at half
+// intensity where the plain one lights one row: a one-pixel white rule turns grey. The
+// shift moves the stroke's centre onto the centre of the row (or column) the plain stroke
+// lights, so smooth strokes stay as bright and as thin. Lines that run mostly across are
+// moved down only, lines that run mostly down only across; the first of each kind decides.
+PointF odd_stroke_shift(std::span<const PointF> pts, bool closed, double width) {
+  const double w = std::round(width);
+  if (std::fabs(width - w) > 1e-9 || std::fmod(w, 2.0) != 1.0) return {0, 0};
+  std::optional<double> dx, dy;
+  const size_t n = pts.size(), segs = closed ? n : n - 1;
+  for (size_t i = 0; i < segs && !(dx && dy); ++i) {
+    const PointF a = pts[i], b = pts[(i + 1) % n];
+    if (!std::isfinite(a.x) || !std::isfinite(a.y)) continue;
+    if (std::fabs(b.y - a.y) <= std::fabs(b.x - a.x)) {
+      if (!dy) dy = std::floor(a.y) + 0.5 - a.y;
+    } else if (!dx) {
+      dx = std::floor(a.x) + 0.5 - a.x;
+    }
+  }
+  return {dx.value_or(0.0), dy.value_or(0.0)};
+}
 
 void add_polygon(cairo_t* cr, std::span<const PointF> pts, bool closed) {
   for (const PointF& p : pts) cairo_line_to(cr, p.x, p.y);
@@ -285,7 +309,7 @@ void Image::polyline(std::span<const PointF> pts, Color c, double width, bool cl
   begin_shape();
   set_source(c);
   {
-    PathSpace ps(cr_, !antialias_);
+    PathSpace ps(cr_, !antialias_, antialias_ ? odd_stroke_shift(pts, closed, width) : PointF{0, 0});
     add_polygon(cr_, pts, closed);
   }
   cairo_set_line_width(cr_, width);
@@ -299,8 +323,10 @@ void Image::segments(std::span<const std::pair<PointF, PointF>> segs, Color c, d
   {
     PathSpace ps(cr_, !antialias_);
     for (const auto& [a, b] : segs) {
-      cairo_move_to(cr_, a.x, a.y);
-      cairo_line_to(cr_, b.x, b.y);
+      const PointF ends[] = {a, b};
+      const PointF d = antialias_ ? odd_stroke_shift(ends, false, width) : PointF{0, 0};
+      cairo_move_to(cr_, a.x + d.x, a.y + d.y);
+      cairo_line_to(cr_, b.x + d.x, b.y + d.y);
     }
   }
   cairo_set_line_width(cr_, width);

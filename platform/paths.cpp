@@ -122,10 +122,20 @@ fs::path executable_dir() {
 
 std::string_view package_name() { return PLAT_PACKAGE_NAME; }
 
+bool installed_place(const fs::path& exe_dir, std::string_view package) {
+  const fs::path dir = exe_dir.lexically_normal();
+#ifndef _WIN32
+  const fs::path prefix = (dir.has_filename() ? dir : dir.parent_path()).parent_path();
+  if (prefix == "/usr" || prefix == "/usr/local") return true;
+#endif
+  std::error_code ec;
+  return fs::is_directory(dir / ".." / "share" / fs::path(std::string(package)), ec);
+}
+
 Folders choose_folders(const FolderInputs& in) {
   Folders f;
   const fs::path share_beside = (in.exe_dir / ".." / "share" / in.package).lexically_normal();
-  if (in.exe_dir_writable) {
+  if (in.exe_dir_writable && !in.install_place) {
     f.portable = true;
     f.config = in.exe_dir;
     f.navdata = in.exe_dir / "navdata";
@@ -171,6 +181,7 @@ FolderInputs folder_inputs(std::string_view program) {
   FolderInputs in;
   in.exe_dir = executable_dir();
   in.exe_dir_writable = folder_writable(in.exe_dir);
+  in.install_place = installed_place(in.exe_dir, package_name());
 #ifdef _WIN32
   in.xdg_config_home = env("APPDATA");
   in.xdg_data_home = env("LOCALAPPDATA");
@@ -207,14 +218,15 @@ std::string describe_folders(std::string_view program, const Folders& f, bool na
 std::string folder_rule_help(std::string_view program, bool navdata) {
   const std::string p(program), pkg(package_name());
 #ifdef _WIN32
-  std::string out = "Folders:\n  A portable copy (its own folder writable) keeps its files beside the executable.\n"
-                    "  An installed copy (folder not writable) keeps its settings in %APPDATA%\\" + p + "\\";
+  std::string out = "Folders:\n  A portable copy (in a folder of its own) keeps its files beside the executable.\n"
+                    "  An installed copy (beside ..\\share\\" + pkg + "\\, or in a folder it cannot write) keeps its settings in %APPDATA%\\" + p + "\\";
   if (navdata) out += ",\n  its nav data in %LOCALAPPDATA%\\" + p + "\\navdata\\";
   out += ",\n  and reads shipped data such as fonts from its own folder and ..\\share\\" + pkg +
          "\\.\n  The folders in use are printed at start.";
 #else
-  std::string out = "Folders:\n  A portable copy (its own folder writable) keeps its files beside the executable.\n"
-                    "  An installed copy (folder not writable) keeps its settings in $XDG_CONFIG_HOME/" + p +
+  std::string out = "Folders:\n  A portable copy (in a folder of its own) keeps its files beside the executable.\n"
+                    "  An installed copy (in /usr/bin or /usr/local/bin, beside ../share/" + pkg + "/, or in a\n"
+                    "  folder it cannot write) keeps its settings in $XDG_CONFIG_HOME/" + p +
                     "/\n  (default ~/.config/" + p + "/)";
   if (navdata) out += ", its nav data in $XDG_DATA_HOME/" + p + "/navdata/\n  (default ~/.local/share/" + p + "/navdata/)";
   out += ",\n  and reads shipped data such as fonts from ../share/" + pkg + "/ beside its folder\n  and " +

@@ -1,8 +1,11 @@
 #pragma once
-// Where a program keeps its files. A portable folder (the executable's folder, writable)
-// keeps everything beside the executable; an installed program (read-only folder, such as
-// /usr/bin) keeps the user's files in the XDG base directories (on Windows %APPDATA% and
-// %LOCALAPPDATA%) and reads the data the package ships from <prefix>/share/<package>/.
+// Where a program keeps its files. A portable copy (any folder of its own) keeps everything
+// beside the executable; an installed program keeps the user's files in the XDG base
+// directories (on Windows %APPDATA% and %LOCALAPPDATA%) and reads the data the package
+// ships from <prefix>/share/<package>/. Installed means installed where it is: in /usr or
+// /usr/local, or beside the package's share/<package> folder, whoever runs it (root may
+// write into /usr/bin, but its settings do not belong there); a copy in a folder it cannot
+// write counts as installed too, as it could keep nothing beside itself.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +26,8 @@ std::string_view package_name();
 struct FolderInputs {
   std::filesystem::path exe_dir;
   bool exe_dir_writable = true;
+  // The executable is where packages install programs (see installed_place).
+  bool install_place = false;
   // Environment values as read; unset and empty are the same ("use the default").
   std::optional<std::string> xdg_config_home, xdg_data_home, home;
   std::string program;   // folder name under the XDG bases, e.g. "VantrelOstra"
@@ -40,6 +45,11 @@ struct Folders {
   // Set when the settings cannot be kept anywhere sensible (no home folder found).
   std::string warning;
 };
+
+// Whether exe_dir is a place programs are installed to: a bin folder of /usr or /usr/local,
+// or one with the package's share folder beside it (<prefix>/bin and
+// <prefix>/share/<package>, which every install of the package has).
+bool installed_place(const std::filesystem::path& exe_dir, std::string_view package);
 
 // The folder choice, with no access to the machine.
 Folders choose_folders(const FolderInputs& in);

@@ -118,6 +118,11 @@ Parsed<Ipv4> resolve_for_socket(const std::string& ip) {
 
 }  // namespace
 
+namespace socket_detail {
+const std::string& sockets_ready() { return plat::sockets_ready(); }
+std::string describe(int e) { return plat::describe(e); }
+}  // namespace socket_detail
+
 Parsed<Ipv4> resolve_host(const std::string& host) {
   Parsed<Ipv4> out;
   if (auto ip = parse_ipv4(host)) return ip;

@@ -33,6 +33,14 @@ bool init_video() {
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
   if (!blind_ok && SDL_getenv("DISPLAY") && !(wayland && *wayland))
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);   // over an empty variable too
+  // With neither, every try would only probe Wayland (whose library prints its own
+  // complaint about XDG_RUNTIME_DIR each time) and end on the memory-only driver.
+  const char* x_display = SDL_getenv("DISPLAY");
+  if (!blind_ok && !(x_display && *x_display) && !(wayland && *wayland)) {
+    SDL_SetError("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset): run it in the "
+                 "desktop session, under xvfb-run, or with SDL_VIDEODRIVER=offscreen for no picture");
+    return false;
+  }
 #endif
   // A display server that is still coming up (a panel computer at boot, a fresh Xvfb) or
   // resetting after its last client left refuses a connection now and then; a few tries

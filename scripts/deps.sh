@@ -76,12 +76,17 @@ configure_and_build() {
   cmake --build "${1:-build}"
 }
 
-# configure_programs [FOLDER]: only the programs and the bridge, without the tests (which
-# need DEPS_TEST). A folder already set up with the tests keeps them configured.
+# configure_programs [FOLDER]: the programs, the bridge, the serial host and the embedding
+# library (what `cmake --install` packs), as the suite builds them (unity batches) but
+# without the tests (which need DEPS_TEST). A folder already set up with the tests keeps
+# them configured. The library and the serial host reuse the instrument's objects: a link
+# and an archive more.
+DEMO_TARGETS=(VantrelOstra PelionPFD sim-bridge ostra-serial-host vantrel_ostra vantrel_ostra_shared)
 configure_programs() {
   local dir=${1:-build}
   local tests=OFF
   grep -qs '^BUILD_TESTING:BOOL=ON' "$dir/CMakeCache.txt" && tests=ON
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$tests
-  cmake --build "$dir" --target VantrelOstra PelionPFD sim-bridge
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$tests \
+    -DCMAKE_UNITY_BUILD="${UNITY_BUILD:-ON}" -DBUILD_BENCHMARKS=OFF
+  cmake --build "$dir" --target "${DEMO_TARGETS[@]}"
 }

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/console.hpp"
+#include "platform/quiet_timer.hpp"
 #include "platform/text.hpp"
 #include "platform/window.hpp"
 #include "portrait/app/composition.hpp"
+#include "portrait/app/notices.hpp"
 #include "portrait/app/placement.hpp"
 #include "portrait/app/settings.hpp"
 #include "portrait/navmap/nav_map.hpp"
@@ -85,14 +88,20 @@ int run_window(const Options& opts) {
   }
 
   const Layout layout = make_layout();
+  const std::vector<std::string> notices = notice_lines(opts.settings_problems);
   LoopTimers timers;
   MapMemory map_memory;
   std::optional<FrameInputs> shown_inputs;
+  plat::QuietTimer quiet;
+  quiet.set_limit(opts.stale_after);
+  unsigned long long batches = 0;
   for (;;) {
     const double dt = pacer.wait();
     if (handle_events()) return 0;
     const State s = get_state();
     timers.advance(s, dt);
+    quiet.advance(dt, std::exchange(batches, s.batches()) != s.batches());
+    timers.stale = quiet.stale();
     bool new_region = false;
     if (follower)   // swapped in whole between two frames
       if (auto region = follower->poll(s.num("aircraft_lat"), s.num("aircraft_lon"))) {
@@ -109,6 +118,7 @@ int run_window(const Options& opts) {
     canvas.set_antialias(opts.smooth);
     Frame f{canvas, s, layout, hsi, fonts, timers, &map_memory};
     draw_frame(f);
+    draw_notices(canvas, notices, layout.screen_rect, full_rose_radius(f));
     window.present(canvas, 0, 0, shown.w, shown.h);
   }
 }
@@ -117,7 +127,7 @@ int run_window(const Options& opts) {
 
 int main(const Options& opts) {
   if (!plat::init_video()) {
-    plat::console_line(std::string("SDL init failed: ") + SDL_GetError());
+    plat::console_line(std::string("display init failed: ") + SDL_GetError());
     return 1;
   }
   if (!plat::init_text()) {

@@ -17,6 +17,9 @@ struct Options {
   bool smooth = false;           // anti-aliased lines, polygons, circles and arcs
   MapRegionSetting map_region;   // which part of the world the map serves
   plat::ListenSettings net;      // listener address (127.0.0.1) and the senders it takes
+  std::optional<double> stale_after;  // "NO DATA" after so many seconds without a datagram
+  // What the settings file could not give, one sentence each; shown over every frame.
+  std::vector<std::string> settings_problems;
 };
 
 // The listener's address and allow list from --listen / --allow; the error says what is

@@ -28,6 +28,8 @@
 
 namespace pelion {
 
+int full_rose_radius(const Frame& f) { return trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37); }
+
 namespace {
 
 // A value that arrived unusable (text, NaN, an infinity) is never drawn as if it were
@@ -55,12 +57,15 @@ bool heading_failed(const Frame& f) { return hsi_shown(f) && !heading_ok(f); }
 bool map_shown(const Frame& f) { return position_ok(f); }
 bool needle_source(const Frame& f, const char* key) {
   const long long v = f.s.whole(key);
-  return rose_shown(f) && v >= 1 && v <= 3 && ok(f, v == 2 ? "VOR2_RADIAL" : v == 3 ? "GPS1_RADIAL" : "VOR1_RADIAL");
+  return rose_shown(f) && v >= 1 && v <= 3 && ok(f, needle_source_key(v));
 }
-bool course_needle_shown(const Frame& f) {
-  const long long v = f.s.whole("centre_needle_mode");
-  return rose_shown(f) && ok(f, v == 2 ? "VOR2_RADIAL" : v == 3 ? "GPS1_RADIAL" : "VOR1_RADIAL");
-}
+bool course_needle_shown(const Frame& f) { return rose_shown(f) && ok(f, needle_source_key(f.s.whole("centre_needle_mode"))); }
+bool course_needle_failed(const Frame& f) { return rose_shown(f) && !course_needle_shown(f); }
+bool deviation_flag_shown(const Frame& f) { return course_needle_shown(f) && deviation_failed(f.s); }
+bool guidance(const Frame& f) { return f.s.num("to_from_state") > 0; }
+bool cdi_failed(const Frame& f) { return guidance(f) && !ok(f, "cdi_norm"); }
+bool gs_failed(const Frame& f) { return guidance(f) && !ok(f, "gs_norm"); }
+bool fd_failed(const Frame& f) { return att_ok(f) && !(ok(f, "pitch_cmd") && ok(f, "roll_cmd")); }
 bool hdg_bug_shown(const Frame& f) { return rose_shown(f) && ok(f, "ap_heading_deg"); }
 bool fpm_tape_shown(const Frame& f) { return full_rose_hsi(f) && ok(f, "fpm_value"); }
 bool left_needle_shown(const Frame& f) { return needle_source(f, "Left_Needle_Selected"); }
@@ -141,8 +146,20 @@ void oas_content(Frame& f) {
 void bank_scale(Frame& f) { draw_bank_scale(f.screen, f.L.att_rect); }
 void cdi(Frame& f) { draw_cdi(f.screen, f.L.att_rect, f.s.num("cdi_norm")); }
 void glideslope(Frame& f) { draw_glideslope(f.screen, f.L.att_rect, f.s.num("gs_norm")); }
+// A failed input's scale or symbol is left out and a red flag stands where it was.
+void cdi_flag(Frame& f) {
+  const Rect box = cdi_geometry(f.L.att_rect, 0).box;
+  draw_flag(f.screen, f.fonts.font_ias_unit, "CDI", FAIL_RED, box.centerx(), box.centery());
+}
+void gs_flag(Frame& f) {
+  const Rect box = glideslope_geometry(f.L.att_rect, 0).box;
+  draw_flag(f.screen, f.fonts.font_ias_unit, "GS", FAIL_RED, box.centerx(), box.centery());
+}
+void fd_flag(Frame& f) {
+  const Rect att = f.L.att_rect;
+  draw_flag(f.screen, f.fonts.font_ias_unit, "FD", FAIL_RED, att.centerx(), att.y + trunc_int(att.h * 0.18));
+}
 double map_range(const Frame& f) { return map_range_nm(f.s.whole("map_range_index")); }
-int full_rose_radius(const Frame& f) { return trunc_int(std::min(f.L.hsi_rect.w, f.L.hsi_rect.h) * 0.37); }
 bool no_navdata_shown(const Frame& f) {
   return beyond_region(regional_bounds(), f.s.num("aircraft_lat"), f.s.num("aircraft_lon"));
 }
@@ -309,6 +326,7 @@ const std::vector<CompositionStep>& composition() {
       {"draw_attitude_rect", always, attitude},
       {"draw_horizon_symbol", att_shown, horizon_symbol},
       {"draw_flight_director", fd_shown, flight_director},
+      {"draw_fd_flag", fd_failed, fd_flag},
       {"draw_roll_pointer", att_shown, roll_pointer},
       {"draw_ias_tape", always, ias_tape},
       {"draw_ias_bug", always, ias_bug},
@@ -323,7 +341,9 @@ const std::vector<CompositionStep>& composition() {
       {"draw_minimums", mins_shown, minimums},
       {"draw_bank_scale", always, bank_scale},
       {"draw_cdi", cdi_shown, cdi},
+      {"draw_cdi_flag", cdi_failed, cdi_flag},
       {"draw_glideslope", gs_shown, glideslope},
+      {"draw_gs_flag", gs_failed, gs_flag},
       {"draw_nav_map", map_shown, nav_map},
       {"draw_fms_route", map_shown, fms_route},
       {"draw_range_labels", always, range_labels},
@@ -335,8 +355,13 @@ const std::vector<CompositionStep>& composition() {
       {"draw_solid_needle", left_needle_shown, step_solid_needle},
       {"draw_outlined_needle", right_needle_shown, step_outlined_needle},
       {"draw_hsi_course_needle", course_needle_shown, step_hsi_course_needle},
-      {"draw_hdg_bug", hdg_bug_shown, step_hdg_bug},
       {"unclip_needles", rose_shown, end_needle_clip},
+      {"draw_deviation_flag", deviation_flag_shown, step_deviation_flag},
+      {"draw_course_flag", course_needle_failed, step_course_flag},
+      {"draw_bearing_flags", rose_shown, step_bearing_flags},
+      {"clip_hdg_bug", rose_shown, begin_needle_clip},
+      {"draw_hdg_bug", hdg_bug_shown, step_hdg_bug},
+      {"unclip_hdg_bug", rose_shown, end_needle_clip},
       {"draw_heading_box", hsi_shown, step_heading_box},
       {"draw_crs_box", hsi_shown, step_crs_box},
       {"draw_ap_hdg_box", hsi_shown, step_ap_hdg_box},
@@ -385,6 +410,7 @@ void draw_frame(Frame& f) {
                          F.font_ias_unit))
     return;
   compose_instruments(f);
+  if (f.timers.stale) draw_no_data_flag(f.screen, f.L.att_rect, F.font_alt_th);
 }
 
 }  // namespace pelion

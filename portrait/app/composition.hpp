@@ -23,6 +23,10 @@ struct MapKeepOut;
 std::vector<plat::Rect> instrument_boxes(const Frame& f);
 MapKeepOut map_keep_out(const Frame& f);
 
+// The full rose's radius in both HSI presentations (the range label and the texts placed
+// by it are sized from it).
+int full_rose_radius(const Frame& f);
+
 // Draws the instruments in the composition's order.
 void compose_instruments(Frame& f);
 

@@ -1,5 +1,6 @@
 #include "portrait/app/placement.hpp"
 
+#include <string>
 
 #include "platform/console.hpp"
 #include "platform/monitors/monitors.hpp"
@@ -15,16 +16,26 @@ std::optional<plat::MonitorRecord> find_panel(const std::vector<plat::MonitorRec
   return std::nullopt;
 }
 
-bool place_on_panel() {
+std::optional<plat::MonitorRecord> attached_panel() {
   // Where the system names no monitors (another video driver), SDL's own list still
   // knows the displays and their places.
   auto monitors = plat::enum_monitors();
   if (monitors.empty()) monitors = plat::generic_displays();
   const auto panel = find_panel(monitors);
-  if (!panel) {
-    plat::console_line("Marlo display not found");
-    return false;
-  }
+  if (panel) return panel;
+  std::string seen;
+  for (const auto& m : monitors)
+    seen += (seen.empty() ? "" : ", ") + std::to_string(m.w) + "x" + std::to_string(m.h) + " at " +
+            std::to_string(m.x) + "," + std::to_string(m.y);
+  plat::console_line("Marlo display not found: no monitor of exactly " + std::to_string(WIDTH) + "x" +
+                     std::to_string(HEIGHT) + " is attached (" + (seen.empty() ? "none listed" : "found " + seen) +
+                     "); attach the panel, or run with --windowed for an ordinary window");
+  return std::nullopt;
+}
+
+bool place_on_panel() {
+  const auto panel = attached_panel();
+  if (!panel) return false;
   const plat::NativeWindow window = plat::find_window(WINDOW_TITLE);
   if (!window) {
     plat::console_line("Window '" + std::string(WINDOW_TITLE) + "' not found");

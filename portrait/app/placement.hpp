@@ -13,6 +13,10 @@ inline constexpr const char* WINDOW_TITLE = "Tolvar_Marlo";
 // The first monitor of exactly WIDTH x HEIGHT, in the platform's order.
 std::optional<plat::MonitorRecord> find_panel(const std::vector<plat::MonitorRecord>& monitors);
 
+// The panel monitor, or nothing after the line that says what was found instead and what
+// to do ("Marlo display not found: ...").
+std::optional<plat::MonitorRecord> attached_panel();
+
 // Places the window titled WINDOW_TITLE over the panel and prints "Window positioned
 // successfully"; otherwise prints why not and returns false, and the program stops.
 bool place_on_panel();

@@ -218,13 +218,11 @@ void draw_attitude_failed(plat::Image& screen, Rect rect, const plat::Font& font
   const double t = rect.y + rect.h * 0.1, b = rect.bottom() - rect.h * 0.1;
   screen.line({l, t}, {r, b}, FAIL_RED, w);
   screen.line({r, t}, {l, b}, FAIL_RED, w);
-  const plat::Image& text = font.render("ATT", FAIL_RED);
-  const int pad = std::max(4, text.height() / 4);
-  const Rect box{rect.centerx() - text.width() / 2 - pad, rect.centery() - text.height() / 2 - pad,
-                 text.width() + 2 * pad, text.height() + 2 * pad};
-  screen.fill_rect(box, BLACK);
-  screen.rect_outline(box, FAIL_RED, 2);
-  screen.blit(text, box.x + pad, box.y + pad);
+  draw_flag(screen, font, "ATT", FAIL_RED, rect.centerx(), rect.centery());
+}
+
+void draw_no_data_flag(plat::Image& screen, Rect rect, const plat::Font& font) {
+  draw_flag(screen, font, "NO DATA", AMBER, rect.centerx(), rect.y + trunc_int(rect.h * 0.3));
 }
 
 }  // namespace pelion

@@ -43,6 +43,8 @@ void draw_attitude_rect(plat::Image& screen, Rect rect, double pitch, double rol
 // The attitude without usable pitch or roll: the whole rectangle dark, a red cross from
 // corner to corner and "ATT" in red on a black box at its centre.
 void draw_attitude_failed(plat::Image& screen, Rect rect, const plat::Font& font);
+// The amber "NO DATA" flag over the attitude, while the bridge has been quiet too long.
+void draw_no_data_flag(plat::Image& screen, Rect rect, const plat::Font& font);
 inline constexpr Color ATT_FAIL_BG{40, 40, 40};
 
 // Whether the turned layer covers every pixel of rect, so what lies under it need not be

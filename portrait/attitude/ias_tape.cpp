@@ -28,8 +28,9 @@ std::vector<int> ias_tick_values(double ias) {
   const long long start = static_cast<long long>(std::floor((ias - half) / 10)) * 10;
   const long long end = (static_cast<long long>(std::floor((ias + half) / 10)) + 1) * 10;
   std::vector<int> out;
+  // The scale ends with the readout's range (0 to 999 kt).
   for (long long v = start; v <= end; v += 10)
-    if (v >= 0) out.push_back(static_cast<int>(v));
+    if (v >= 0 && v <= IAS_READ_MAX) out.push_back(static_cast<int>(v));
   return out;
 }
 

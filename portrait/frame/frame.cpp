@@ -56,6 +56,7 @@ FrameInputs FrameInputs::of(const State& s, const LoopTimers& t) {
   in.left_knob_lit = t.left_knob_mode_timer > 0;
   in.right_knob_lit = t.right_knob_mode_timer > 0;
   in.baro_lit = t.baro_timer > 0;
+  in.stale = t.stale;
   in.prev_alt = t.prev_alt;
   in.prev_ias = t.prev_ias;
   return in;

@@ -20,6 +20,8 @@ struct LoopTimers {
   std::optional<double> prev_baro_hpa;
   std::optional<long long> prev_baro_mode;
   double baro_timer = 0.0;
+  // No datagram for longer than --stale-after: the "NO DATA" flag is up.
+  bool stale = false;
 
   // Advances every timer by one frame of dt seconds with the frame's snapshot.
   void advance(const State& s, double dt);
@@ -39,7 +41,7 @@ struct FrameInputs {
   bool off = false;   // power_mode 0: black whatever the rest holds
   std::array<StateValue, STATE_KEY_COUNT> values{};
   std::optional<double> boot_time;   // while the boot sequence runs
-  bool left_knob_lit = false, right_knob_lit = false, baro_lit = false;
+  bool left_knob_lit = false, right_knob_lit = false, baro_lit = false, stale = false;
   double prev_alt = 0, prev_ias = 0;
 
   static FrameInputs of(const State& s, const LoopTimers& t);

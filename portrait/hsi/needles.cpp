@@ -162,20 +162,25 @@ void draw_badge(plat::Image& screen, Rect badge, Color fill, const plat::Font& f
 
 void draw_hsi_course_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double course_deg,
                             double cdi_norm, double radius, long long to_from_state,
-                            std::optional<double> aircraft_radius, bool cdi_valid) {
+                            std::optional<double> aircraft_radius, bool cdi_valid, bool cdi_failed) {
   const PointF c = rect_centre(hsi_rect);
-  const CourseNeedle g =
-      course_needle_geometry(c, heading_deg, course_deg, cdi_norm, radius, to_from_state, cdi_valid);
+  const CourseNeedle g = course_needle_geometry(c, heading_deg, course_deg, cdi_norm, radius, to_from_state,
+                                                cdi_valid && !cdi_failed);
   {
     const DiscClip disc(screen, c, radius);
     draw_segment(screen, g.forward, GREEN);
     draw_segment(screen, g.tail, GREEN);
-    screen.circles(g.dots, DOT_R, GREEN);
+    // Dots without their bar would read as "on course"; a failed deviation has neither.
+    if (!cdi_failed) screen.circles(g.dots, DOT_R, GREEN);
     if (g.bar) draw_segment(screen, *g.bar, GREEN);
     if (g.to_from) screen.polygon(*g.to_from, GREEN);
     screen.polygon(g.head, GREEN);
   }
-  const auto plane = aircraft_symbol(c, aircraft_radius.value_or(radius));
+  draw_hsi_aircraft(screen, hsi_rect, aircraft_radius.value_or(radius));
+}
+
+void draw_hsi_aircraft(plat::Image& screen, Rect hsi_rect, double radius) {
+  const auto plane = aircraft_symbol(rect_centre(hsi_rect), radius);
   screen.polygon(plane, WHITE);
   screen.polygon_outline(plane, DARK_GREY, 1);
 }

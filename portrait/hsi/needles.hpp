@@ -75,7 +75,11 @@ std::string station_line(double vor_bearing, double vor_distance);
 
 void draw_hsi_course_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double course_deg,
                             double cdi_norm, double radius, long long to_from_state,
-                            std::optional<double> aircraft_radius = std::nullopt, bool cdi_valid = true);
+                            std::optional<double> aircraft_radius = std::nullopt, bool cdi_valid = true,
+                            bool cdi_failed = false);
+// The white aircraft at the rose centre (drawn by the course needle over itself; alone when
+// the needle's source has failed).
+void draw_hsi_aircraft(plat::Image& screen, Rect hsi_rect, double radius);
 void draw_solid_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double vor1_radial, double radius);
 void draw_outlined_needle(plat::Image& screen, Rect hsi_rect, double heading_deg, double vor2_radial,
                           double radius);

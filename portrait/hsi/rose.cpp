@@ -163,14 +163,7 @@ void draw_heading_box(plat::Image& screen, Rect hsi_rect, double heading_deg, co
 }
 
 void draw_heading_flag(plat::Image& screen, Rect rect, double radius, const plat::Font& font) {
-  const plat::Image& text = font.render("HDG", FAIL_RED);
-  const int pad = std::max(4, text.height() / 4);
-  const int cx = rect.centerx(), cy = rect.centery() - trunc_int(radius * 0.5);
-  const Rect box{cx - text.width() / 2 - pad, cy - text.height() / 2 - pad, text.width() + 2 * pad,
-                 text.height() + 2 * pad};
-  screen.fill_rect(box, BLACK);
-  screen.rect_outline(box, FAIL_RED, 2);
-  screen.blit(text, box.x + pad, box.y + pad);
+  draw_flag(screen, font, "HDG", FAIL_RED, rect.centerx(), rect.centery() - trunc_int(radius * 0.5));
 }
 
 void draw_crs_box(plat::Image& screen, Rect hsi_rect, double course_deg, const plat::Font& font_small,

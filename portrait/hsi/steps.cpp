@@ -6,15 +6,21 @@
 #include "portrait/hsi/rose.hpp"
 #include "portrait/hsi/vsi.hpp"
 
+#include <utility>
+
 namespace pelion {
 
-double needle_source_direction(const State& s, long long source) {
+const char* needle_source_key(long long source) {
   switch (source) {
-    case 2: return s.num("VOR2_RADIAL");
-    case 3: return s.num("GPS1_RADIAL");
-    default: return s.num("VOR1_RADIAL");
+    case 2: return "VOR2_RADIAL";
+    case 3: return "GPS1_RADIAL";
+    default: return "VOR1_RADIAL";
   }
 }
+
+double needle_source_direction(const State& s, long long source) { return s.num(needle_source_key(source)); }
+
+bool deviation_failed(const State& s) { return s.whole("to_from_state") > 0 && !s.valid("cdi_norm"); }
 
 void step_hsi_fixed_45_markers(Frame& f) {
   draw_hsi_fixed_45_markers(f.screen, f.hsi.rose_rect, f.hsi.markersradius);
@@ -35,7 +41,27 @@ void step_hsi_course_needle(Frame& f) {
   const long long to_from = s.whole("to_from_state");
   draw_hsi_course_needle(f.screen, f.hsi.rose_rect, s.num("heading_deg"),
                          needle_source_direction(s, s.whole("centre_needle_mode")), s.num("cdi_norm"),
-                         f.hsi.hsiradius, to_from, f.hsi.base_hsiradius, to_from != 0);
+                         f.hsi.hsiradius, to_from, f.hsi.base_hsiradius, to_from != 0, deviation_failed(s));
+}
+void step_deviation_flag(Frame& f) {
+  const Rect r = f.hsi.rose_rect;
+  draw_flag(f.screen, f.fonts.font_crs_hdg, "CDI", FAIL_RED, r.centerx(), r.centery() + trunc_int(f.hsi.hsiradius * 0.5));
+}
+void step_bearing_flags(Frame& f) {
+  // A bearing needle whose source failed is left out; its source's name says which.
+  const Rect r = f.hsi.rose_rect;
+  const int dx = trunc_int(f.hsi.hsiradius * 0.5);
+  for (const auto& [key, side] : {std::pair{"Left_Needle_Selected", -1}, std::pair{"Right_Needle_Selected", 1}}) {
+    const long long src = f.s.whole(key);
+    if (src < 1 || src > 3 || f.s.valid(needle_source_key(src))) continue;
+    draw_flag(f.screen, f.fonts.font_ias_unit, source_name(src).value_or(""), FAIL_RED, r.centerx() + side * dx,
+              r.centery() - trunc_int(f.hsi.hsiradius * 0.2));
+  }
+}
+void step_course_flag(Frame& f) {
+  const Rect r = f.hsi.rose_rect;
+  draw_hsi_aircraft(f.screen, r, f.hsi.base_hsiradius);
+  draw_flag(f.screen, f.fonts.font_crs_hdg, "CRS", FAIL_RED, r.centerx(), r.centery() + trunc_int(f.hsi.hsiradius * 0.5));
 }
 void step_hdg_bug(Frame& f) {
   draw_hdg_bug(f.screen, f.hsi.rose_rect, f.hsi.roseradius, f.s.num("heading_deg"), f.s.num("ap_heading_deg"),

@@ -8,7 +8,10 @@ namespace pelion {
 
 // Direction of a needle source: 1 VOR1_RADIAL, 2 VOR2_RADIAL, 3 GPS1_RADIAL; any other
 // source follows VOR1_RADIAL (as the course needle does).
+const char* needle_source_key(long long source);
 double needle_source_direction(const State& s, long long source);
+// Guidance is on (to_from_state above 0) but the course deviation is unusable.
+bool deviation_failed(const State& s);
 
 void step_hsi_fixed_45_markers(Frame& f);
 void step_hsi_rose(Frame& f);
@@ -21,6 +24,11 @@ void step_crs_box(Frame& f);
 void step_ap_hdg_box(Frame& f);
 void step_fpm_box(Frame& f);
 void step_heading_flag(Frame& f);
+// Red flags for what a failed input removed: the course deviation ("CDI"), the course
+// needle's source ("CRS"), a bearing needle's source (its name).
+void step_deviation_flag(Frame& f);
+void step_course_flag(Frame& f);
+void step_bearing_flags(Frame& f);
 void step_vspeed_tape(Frame& f);
 void step_nav_source_box(Frame& f);
 void step_bottom_poly_bar(Frame& f);

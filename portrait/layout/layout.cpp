@@ -121,6 +121,17 @@ Rect blit_centred(plat::Image& screen, const plat::Font& font, const std::string
   return {left, top, img.width(), img.height()};
 }
 
+Rect draw_flag(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, int cx, int cy) {
+  const plat::Image& img = font.render(text, c);
+  const int pad = std::max(4, img.height() / 4);
+  const Rect box{cx - img.width() / 2 - pad, cy - img.height() / 2 - pad, img.width() + 2 * pad,
+                 img.height() + 2 * pad};
+  screen.fill_rect(box, BLACK);
+  screen.rect_outline(box, c, 2);
+  screen.blit(img, box.x + pad, box.y + pad);
+  return box;
+}
+
 void blend_rect(plat::Image& screen, Rect r, Color rgba) { screen.fill_rect(r, rgba); }
 
 void draw_debug_rect(plat::Image& screen, Rect rect, Color colour, int alpha) {

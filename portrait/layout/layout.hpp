@@ -111,6 +111,10 @@ Rect blit_centred_x(plat::Image& screen, const plat::Font& font, const std::stri
 // Centred on the rectangle's centre both ways.
 Rect blit_centred(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, Rect box);
 
+// A failure flag: the text in its colour on black, outlined in the same colour, centred on
+// (cx, cy). Returns the box drawn.
+Rect draw_flag(plat::Image& screen, const plat::Font& font, const std::string& text, Color c, int cx, int cy);
+
 // Debug switches, off in the delivered program: the readout boxes overlay their digit
 // windows, and the altitude tape outlines its rectangle and label margin.
 inline constexpr bool DEBUG_CLIP_RECTS = false;

@@ -223,6 +223,7 @@ void StateStore::set_state(const StateBatch& batch) {
   for (const auto& [key, v] : batch) {
     if (auto i = key_index(key)) _state.values_[*i] = v;
   }
+  ++_state.batches_;
 }
 
 State StateStore::get_state() const {

@@ -87,10 +87,14 @@ class State {
   Route route(std::string_view key) const;
 
   const std::array<StateValue, STATE_KEY_COUNT>& values() const { return values_; }
+  // How many batches have reached the table: a frame that sees it unchanged for a while
+  // knows the bridge has gone quiet.
+  unsigned long long batches() const { return batches_; }
 
  private:
   friend class StateStore;
   std::array<StateValue, STATE_KEY_COUNT> values_;
+  unsigned long long batches_ = 0;
 };
 
 // A batch of named values applied together (later pairs of a name win).

@@ -522,8 +522,6 @@ RangeLabelGeometry range_label_geometry(Rect s, int radius, int text_w, int text
 
 std::string range_text(double range_nm) { return std::to_string(trunc_int(range_nm)) + "nm"; }
 
-namespace {
-
 // The system's "arialbold" at a size, or the default sans font when there is none.
 const plat::Font& range_font(int px) {
   static std::map<int, plat::Font> fonts;
@@ -531,8 +529,6 @@ const plat::Font& range_font(int px) {
   if (it == fonts.end()) it = fonts.emplace(px, plat::open_font({}, {}, px, "Arial", true)).first;
   return it->second;
 }
-
-}  // namespace
 
 void draw_range_labels(plat::Image& screen, Rect rose_rect, int radius, double range_nm, Rect screen_rect) {
   draw_range_ring(screen, rose_rect, radius);

@@ -124,6 +124,9 @@ bool beyond_region(const RegionBounds& region, double aircraft_lat, double aircr
 Rect no_navdata_box(Rect rose_rect, int radius, Rect screen_rect);   // above the range label
 void draw_no_navdata(plat::Image& screen, Rect rose_rect, int radius, Rect screen_rect);
 
+// The range label's face (the system's Arial bold) at a size, kept for the program's life.
+const plat::Font& range_font(int px);
+
 // Range ring and label. radius is the full-rose radius in both HSI presentations.
 struct RangeLabelGeometry {
   int font_px, ring_radius;

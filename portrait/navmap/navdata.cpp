@@ -131,7 +131,8 @@ std::optional<std::ifstream> open_or_explain(const fs::path& path, std::string_v
   if (!in.is_open()) {
     plat::console_line("[NavData] " + path.filename().string() + " is missing or unreadable at " + path.string() +
                        "; the map starts without its " + std::string(what) +
-                       ". Restart with network access to fetch it, or copy it there from the OurAirports data.");
+                       ". Copy it there from the OurAirports data (https://ourairports.com/data/), or start "
+                       "PelionPFD with network access and it is fetched.");
     return std::nullopt;
   }
   if (size > MAX_NAVDATA_FILE_BYTES) {

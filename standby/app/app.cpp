@@ -54,12 +54,13 @@ void apply_start_settings(const Options& o) {
 // unguarded listener ends the start with status 2, as a bad option does.
 std::optional<int> apply_net_settings(const Options& o, const std::filesystem::path& config_dir, NetSettings* out) {
   const auto path = unit_config_path(config_dir);
-  const auto file = net_choice_from_config(read_config_object(path));
+  const auto u8 = path.u8string();
+  const auto file = net_choice_from_config(read_config_object(path), std::string(u8.begin(), u8.end()));
   if (!file) {
     std::cerr << "VantrelOstra: error: " << path.filename().string() << ": " << file.error << std::endl;
     return 2;
   }
-  const NetChoice choice = overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to});
+  const NetChoice choice = overlay(*file, NetChoice{o.listen, o.allow, o.feedback_to, o.report_to, {}, {}});
   const auto net = resolve_net(choice, o.feedback_port);
   if (!net) {
     std::cerr << "VantrelOstra: error: " << net.error << std::endl;
@@ -71,6 +72,21 @@ std::optional<int> apply_net_settings(const Options& o, const std::filesystem::p
   SEND_FROM = net->send_from();
   TAG_UNIT = o.unit_named || choice.listen || choice.feedback_to || choice.report_to;
   return std::nullopt;
+}
+
+// A --config-dir folder that is not there yet is made, as the default one is; one that
+// cannot be made ends the start, as the pilot's choices would otherwise be lost unsaid.
+bool config_folder_ready(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  if (std::filesystem::create_directories(dir, ec) && !ec) {
+    plat::console_line("[Ostra] --config-dir: made the folder " + dir.string());
+    return true;
+  }
+  std::cerr << "VantrelOstra: error: --config-dir " << dir.string() << ": no such folder and it cannot be made ("
+            << (ec ? ec.message() : std::string("a file has that name")) << "); give a folder that can be written"
+            << std::endl;
+  return false;
 }
 
 // After the monitor listing, as a listing ignores the panel size.
@@ -100,6 +116,7 @@ int run_window(const Options& opts, const NetSettings& net, const PanelLookup& p
   OstraApp app(opts.windowed, SKIP_BOOT, true, listen_ip, opts.port);
   app.allow_only(net.listen.allow);
   if (opts.smooth) app.set_smooth(*opts.smooth);
+  if (opts.stale_after) app.set_stale_after(*opts.stale_after);
   app.set_config_dir(config_dir);
   OstraApp::Window w;
   w.kind = window_kind(opts, panel);
@@ -134,6 +151,7 @@ int run_app(const Options& opts) {
   apply_start_settings(opts);
   const std::filesystem::path config_dir =
       opts.config_dir ? std::filesystem::path(*opts.config_dir) : Ostra::unit_config_dir();
+  if (opts.config_dir && !config_folder_ready(config_dir)) return 2;
   NetSettings net;
   if (const auto status = apply_net_settings(opts, config_dir, &net)) return *status;
   if (prepare_panel_start(opts.list_monitors)) return 0;

@@ -15,9 +15,10 @@ plat::Parsed<T> refused(std::string why) {
 
 }  // namespace
 
-plat::Parsed<NetChoice> net_choice_from_config(const Value& cfg) {
+plat::Parsed<NetChoice> net_choice_from_config(const Value& cfg, const std::string& file) {
   plat::Parsed<NetChoice> out;
   NetChoice c;
+  c.file = file;
   if (!cfg.is_object()) {
     out.value = c;
     return out;
@@ -46,15 +47,22 @@ plat::Parsed<NetChoice> net_choice_from_config(const Value& cfg) {
       return bad;
     }
   }
+  for (const char* key : {"listen", "allow", "feedback_to", "report_to"})
+    if (const auto it = cfg.find(key); it != cfg.end() && !it->is_null()) c.from_file.insert(key);
   out.value = std::move(c);
   return out;
 }
 
 NetChoice overlay(NetChoice file, const NetChoice& cl) {
-  if (cl.listen) file.listen = cl.listen;
-  if (!cl.allow.empty()) file.allow = cl.allow;
-  if (cl.feedback_to) file.feedback_to = cl.feedback_to;
-  if (cl.report_to) file.report_to = cl.report_to;
+  const auto take = [&file](auto& into, const auto& given, bool any, const char* key) {
+    if (!any) return;
+    into = given;
+    file.from_file.erase(key);
+  };
+  take(file.listen, cl.listen, cl.listen.has_value(), "listen");
+  take(file.allow, cl.allow, !cl.allow.empty(), "allow");
+  take(file.feedback_to, cl.feedback_to, cl.feedback_to.has_value(), "feedback_to");
+  take(file.report_to, cl.report_to, cl.report_to.has_value(), "report_to");
   return file;
 }
 
@@ -64,24 +72,29 @@ std::optional<plat::Ipv4> NetSettings::send_from() const {
 }
 
 plat::Parsed<NetSettings> resolve_net(const NetChoice& c, int feedback_port) {
+  // Where a value came from, as the error names it: the option, or the file's key.
+  const auto from = [&c](const char* key, const char* option) {
+    if (!c.from_file.count(key)) return std::string(option);
+    return (c.file.empty() ? std::string("the unit file") : c.file) + ", key \"" + key + "\"";
+  };
   NetSettings s;
   if (c.listen) {
     const auto ip = plat::parse_ipv4(*c.listen);
-    if (!ip) return refused<NetSettings>("--listen: " + ip.error);
+    if (!ip) return refused<NetSettings>(from("listen", "--listen") + ": " + ip.error);
     s.listen.ip = *ip;
   }
   const auto allow = plat::parse_allow_list(c.allow);
-  if (!allow) return refused<NetSettings>("--allow: " + allow.error);
+  if (!allow) return refused<NetSettings>(from("allow", "--allow") + ": " + allow.error);
   s.listen.allow = *allow;
   if (const auto why = plat::listen_refusal(s.listen)) return refused<NetSettings>(*why);
   if (c.feedback_to) {
     const auto to = plat::resolve_endpoint(*c.feedback_to, feedback_port > 0 && feedback_port <= 65535 ? static_cast<uint16_t>(feedback_port) : 0);
-    if (!to) return refused<NetSettings>("--feedback-to: " + to.error);
+    if (!to) return refused<NetSettings>(from("feedback_to", "--feedback-to") + ": " + to.error);
     s.feedback_to = *to;
   }
   if (c.report_to) {
     const auto to = plat::resolve_endpoint(*c.report_to, s.report_to.port);
-    if (!to) return refused<NetSettings>("--report-to: " + to.error);
+    if (!to) return refused<NetSettings>(from("report_to", "--report-to") + ": " + to.error);
     s.report_to = *to;
   }
   plat::Parsed<NetSettings> out;

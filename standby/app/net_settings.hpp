@@ -2,6 +2,7 @@
 // Where the standby instrument listens, whom it takes datagrams from and where it sends its
 // feedback and reports: the command line over the unit file's keys over today's defaults.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,15 @@ struct NetChoice {
   std::vector<std::string> allow;
   std::optional<std::string> feedback_to;
   std::optional<std::string> report_to;
+  // The keys whose value came from the unit file (named so, not as an option, in errors),
+  // and that file's name.
+  std::set<std::string> from_file;
+  std::string file;
 };
 
 // The unit file's keys; "allow" is a text or an array of texts. A key of the wrong kind is
 // an error, as a typo there must not quietly open or close the instrument.
-plat::Parsed<NetChoice> net_choice_from_config(const Value& cfg);
+plat::Parsed<NetChoice> net_choice_from_config(const Value& cfg, const std::string& file = {});
 // Every field the command line gives replaces the file's.
 NetChoice overlay(NetChoice file, const NetChoice& command_line);
 

@@ -9,6 +9,7 @@
 
 #include "platform/cli_decimal.hpp"
 #include "platform/paths.hpp"
+#include "platform/quiet_timer.hpp"
 
 namespace ostra {
 
@@ -112,6 +113,12 @@ ParseResult parse_options(int argc, const char* const* argv) {
       "--smooth,!--no-smooth", [&o](std::int64_t n) { o.smooth = n > 0; },
       "anti-aliased lines, polygons, circles and arcs (--no-smooth: plain, the default); overrides the "
       "unit config's \"smooth\" key");
+  app.add_option("--stale-after", o.stale_after,
+                 "show \"NO DATA\" over the attitude after so many seconds without flight data (0.5 to 3600; "
+                 "default: never); overrides the unit config's \"stale_after\" key")
+      ->type_name("SECONDS")
+      ->transform(plat::finite_number())
+      ->check(CLI::Range(plat::STALE_AFTER_MIN_S, plat::STALE_AFTER_MAX_S));
   app.add_option("--config-dir", o.config_dir,
                  "folder of the unit configuration file (default: the settings folder, see below)")
       ->type_name("DIR");

@@ -27,6 +27,7 @@ struct Options {
   std::vector<std::string> allow;
   std::optional<std::string> feedback_to;
   std::optional<std::string> report_to;
+  std::optional<double> stale_after;  // --stale-after; unset: the unit configuration decides
   std::optional<bool> smooth;   // --smooth / --no-smooth; unset: the unit configuration decides
   std::optional<std::string> config_dir;   // where the unit file lives (default: beside the program)
 };

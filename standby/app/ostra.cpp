@@ -81,6 +81,8 @@ void Ostra::update(double dt, const Value& fields) {
       }
     }
   }
+  quiet.advance(dt, flight_data);
+  _keep_notes_first();
   if (flight_data && !connected) {
     connected = true;
     ui_->_report_mode();
@@ -161,6 +163,7 @@ void Ostra::draw(plat::Image& canvas) {
   } else {
     draw_pfd(canvas);
   }
+  if (quiet.stale()) _draw_no_data(canvas);
   ui_->draw(canvas);
   _draw_backlight_dim(canvas);
 }

@@ -88,6 +88,7 @@ bool OstraApp::listener_allowed() const {
 void OstraApp::set_config_dir(std::filesystem::path dir) { config_dir_ = std::move(dir); }
 
 void OstraApp::set_smooth(bool on) { smooth_ = on; }
+void OstraApp::set_stale_after(double seconds) { stale_after_ = seconds; }
 
 void OstraApp::set_clock(Clock clock) { clock_ = std::move(clock); }
 
@@ -112,6 +113,7 @@ bool OstraApp::open(const Window& w) {
   auto model = config_dir_.empty() ? std::make_unique<Ostra>() : std::make_unique<Ostra>(config_dir_);
   if (w.noboot) model->booting = false;
   if (smooth_) model->smooth = *smooth_;
+  if (stale_after_) model->quiet.set_limit(stale_after_);
   backlight_ = model->backlight;
   model_ = std::move(model);
   opened_ = true;
@@ -243,8 +245,15 @@ bool OstraApp::open_tick_window() {
     plat::console_line("[Ostra] Panel " + panel->hw_id + " at " + std::to_string(panel->x) + "," +
                        std::to_string(panel->y) + " (" + std::to_string(panel->w) + "x" + std::to_string(panel->h) + ")");
     send_report(monitor_report(*panel));
-  } else {
+  } else if (windowed_) {
     plat::console_line("[Ostra] Running windowed " + std::to_string(PANEL_W) + "x" + std::to_string(PANEL_H));
+  } else {
+    // Not what the host asked for: say why, and what would find the panel.
+    const std::string size = std::to_string(PANEL_W) + "x" + std::to_string(PANEL_H);
+    plat::console_line("[Ostra] No panel monitor " + std::string(MONITOR_ID) + " nor any " + size +
+                       " one attached: a borderless " + size +
+                       " window opens where the system puts it; attach the panel, or ask for an ordinary "
+                       "window (--windowed) to skip the search");
   }
   plat::init_text();
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

@@ -63,6 +63,9 @@ class OstraApp {
   // Anti-aliased shapes on or off for a model made afterwards, over the unit
   // configuration's "smooth" key (which alone decides while this is not called).
   void set_smooth(bool on);
+  // Shows "NO DATA" after so many seconds without flight data; overrides the unit
+  // configuration's "stale_after" key (which alone decides while this is not called).
+  void set_stale_after(double seconds);
 
   // --- Tick mode: everything on the host's thread -----------------------------------------
   // Opens the window on the panel (or an ordinary one) and makes the model. False, with a
@@ -144,6 +147,7 @@ class OstraApp {
   plat::AllowList allow_;
   std::filesystem::path config_dir_;
   std::optional<bool> smooth_;
+  std::optional<double> stale_after_;
 
   // Owned by the thread that draws (the host's in tick mode).
   std::unique_ptr<plat::Window> window_;

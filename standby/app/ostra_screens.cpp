@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "standby/layout/layout.hpp"
+#include "standby/pfd/deviation.hpp"
 #include "standby/model/ostra.hpp"
 
 namespace ostra {
@@ -36,8 +37,25 @@ void Ostra::_draw_att_fail(plat::Image& canvas, bool aligning) {
   const double lw = S(3);
   canvas.line({SF(ADI_CX - 80), SF(50)}, {SF(ADI_CX + 80), SF(190)}, RED, lw);
   canvas.line({SF(ADI_CX + 80), SF(50)}, {SF(ADI_CX - 80), SF(190)}, RED, lw);
-  blit_txt_fit(canvas, f_big, "ATTITUDE FAIL", RED, {SF(ADI_CX), SF(ADI_CY)}, plat::Anchor::Center,
-               {left, S(ADI_CY - 20), w, S(40)});
+  // The text gets a backing of its own, clear of the cross's lines and left of the
+  // glideslope scale, in two lines so that it reads whole on the narrowest panel.
+  const int gsi_left = S(ALT_X - pfd::GSI_X - pfd::GSI_W / 2) - S(3);
+  const int line = std::max(1, S(1)), pad = std::max(2, S(3)), row = S(20);
+  const plat::Rect backing{left + S(2), S(ADI_CY) - row - pad, std::max(S(20), gsi_left - left - S(2)), 2 * (row + pad)};
+  canvas.fill_rect(backing, BLACK);
+  canvas.rect_outline(backing, RED, line);
+  const double cx = backing.x + backing.w / 2.0;
+  for (const auto& [text, top] : {std::pair{"ATTITUDE", backing.y + pad}, std::pair{"FAIL", S(ADI_CY)}}) {
+    const plat::Rect box{backing.x + pad, top, backing.w - 2 * pad, row};
+    blit_txt_fit(canvas, f_big, text, RED, {cx, box.y + row / 2.0}, plat::Anchor::Center, box, true);
+  }
+}
+
+void Ostra::_draw_no_data(plat::Image& canvas) {
+  // Over the upper attitude (or the rose), clear of the tapes.
+  const int left = S(ATT_L) + S(4);
+  draw_flag(canvas, f_med, "NO DATA", AMBER, {SF(ADI_CX), SF(ADI_CY - 62)},
+            {left, S(ADI_CY - 80), S(ATT_R) - S(4) - left, S(40)});
 }
 
 void Ostra::_draw_backlight_dim(plat::Image& canvas) {

@@ -111,8 +111,10 @@ PanelLookup find_unit_panel(const PanelRequest& req) {
 void save_first_run_monitor(Ostra& model, const PanelLookup& lookup) {
   if (lookup.config_found || !lookup.monitor) return;
   model.monitor_pref = plat::monitor_identification(*lookup.monitor);
-  model._save_config();
-  plat::console_line("[Ostra] First run - saved monitor '" + model.monitor_pref + "' to config");
+  if (model._save_config())
+    plat::console_line("[Ostra] First run - saved monitor '" + model.monitor_pref + "' to config");
+  else
+    plat::console_line("[Ostra] First run - monitor '" + model.monitor_pref + "' found but not saved (see above)");
 }
 
 void move_to_monitor(const MonitorRecord& target, PanelWindow& pw, Ostra& model) {

@@ -26,8 +26,16 @@ void draw_bearing_ring(plat::Image& canvas, const Ostra& m, const Rose& r) {
 }
 
 void draw_bearing_pointers(plat::Image& canvas, const Ostra& m, const Rose& r) {
-  if (!source_off(m.brg1) && m.brg1_deg && !m.invalid("brg1_deg")) draw_pointer(canvas, r, *m.brg1_deg, true);
-  if (!source_off(m.brg2) && m.brg2_deg && !m.invalid("brg2_deg")) draw_pointer(canvas, r, *m.brg2_deg, false);
+  // A failed bearing leaves its pointer out and flags it on its own side of the centre.
+  auto flag = [&](const char* text, double side) {
+    const double x = r.cx + side * SF(46);
+    draw_flag(canvas, m.f_tiny, text, RED, {x, r.cy - SF(10)},
+              {static_cast<int>(x) - S(18), static_cast<int>(r.cy) - S(18), S(36), S(16)});
+  };
+  if (!source_off(m.brg1) && m.invalid("brg1_deg")) flag("BRG1", -1);
+  else if (!source_off(m.brg1) && m.brg1_deg) draw_pointer(canvas, r, *m.brg1_deg, true);
+  if (!source_off(m.brg2) && m.invalid("brg2_deg")) flag("BRG2", 1);
+  else if (!source_off(m.brg2) && m.brg2_deg) draw_pointer(canvas, r, *m.brg2_deg, false);
 }
 
 }  // namespace ostra::hsi

@@ -18,13 +18,18 @@ void draw_course_needle(plat::Image& canvas, const Ostra& m, const Rose& r) {
 }
 
 void draw_deviation(plat::Image& canvas, const Ostra& m, const Rose& r) {
+  if (m.invalid("cdi")) {
+    // Dots without a bar would read as "on course": a flag below the aircraft instead.
+    draw_flag(canvas, m.f_small, "CDI", RED, {r.cx, r.cy + SF(44)},
+              {static_cast<int>(r.cx) - S(26), static_cast<int>(r.cy) + S(35), S(52), S(18)});
+    return;
+  }
   const double crs = course_of(m);
   const Vec u = r.u(crs), v = r.v(crs);
   const double dot_r = std::max(2, S(HSI_CDI_DOT_R));
   std::array<plat::PointF, 4> dots;
   for (int i = 0; const int k : {-2, -1, 1, 2}) dots[i++] = r.E(v * (DOT_SPACING * k));
   canvas.circles(dots, dot_r, WHITE, std::max(1, S(1)));
-  if (m.invalid("cdi")) return;
   const double dev = deviation_offset(m.cdi);
   canvas.line(r.E(v * dev + u * 30), r.E(v * dev - u * 30), nav_colour(m.nav_src), std::max(2, S(3)));
 }

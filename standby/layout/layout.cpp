@@ -81,6 +81,23 @@ plat::Rect blit_txt_fit(plat::Image& surf, const plat::Font& font, std::string_v
                              anchor, box, fit_height);
 }
 
+plat::Rect draw_flag(plat::Image& surf, const plat::Font& font, std::string_view text, Color colour,
+                     plat::PointF pos, plat::Rect room) {
+  const int line = std::max(1, S(1)), pad = std::max(1, S(2));
+  const int w = std::min(room.w, font.text_width(text) + 2 * (pad + line));
+  const int h = std::min(room.h, font.height() + 2 * line);
+  if (w <= 2 * line || h <= 2 * line) return {};
+  const int x = std::clamp(to_int(std::trunc(pos.x)) - w / 2, room.x, room.right() - w);
+  const int y = std::clamp(to_int(std::trunc(pos.y)) - h / 2, room.y, room.bottom() - h);
+  const plat::Rect box{x, y, w, h};
+  surf.fill_rect(box, BLACK);
+  surf.rect_outline(box, colour, line);
+  const plat::Rect inner{x + line + pad, y + line, w - 2 * (line + pad), h - 2 * line};
+  if (inner.w > 0 && inner.h > 0)
+    blit_txt_fit(surf, font, text, colour, {x + w / 2.0, y + h / 2.0}, plat::Anchor::Center, inner, true);
+  return box;
+}
+
 Color mix(Color c1, Color c2, double t) {
   t = t == t ? std::clamp(t, 0.0, 1.0) : 0.0;
   auto ch = [t](int a, int b) { return static_cast<int>(a + (b - a) * t); };

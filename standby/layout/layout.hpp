@@ -84,6 +84,11 @@ plat::Rect blit_txt(plat::Image& surf, const plat::Font& font, std::string_view 
 plat::Rect blit_txt_fit(plat::Image& surf, const plat::Font& font, std::string_view text, Color colour,
                         plat::PointF pos, plat::Anchor anchor, plat::Rect box, bool fit_height = false);
 
+// A failure flag: the text in its colour on black, in a box outlined in the same colour,
+// centred on pos and held inside `room` (the text shrinks to fit). Returns the box.
+plat::Rect draw_flag(plat::Image& surf, const plat::Font& font, std::string_view text, Color colour,
+                     plat::PointF pos, plat::Rect room);
+
 // RGB blend: t clamped to 0..1, channels truncated toward zero; alpha dropped.
 Color mix(Color c1, Color c2, double t);
 

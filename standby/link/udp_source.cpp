@@ -256,10 +256,10 @@ void parse_pairs(std::string text, Parsed& out) {
             out.fields[e->field] = (value == "-" || value == "None") ? std::string() : std::string(value);
             break;
           case ReadAs::Number:
-            // A value that does not read as a number passes on as its text, which marks
-            // the field invalid; "-", "None" and nothing are no value and are dropped.
+            // A value that does not read as a number, blank ones included, passes on as its
+            // text and marks the field invalid: a bridge that sends "IAS=" has lost the value.
             if (const auto n = read_number(value)) out.fields[e->field] = *n;
-            else if (!(value.empty() || value == "-" || value == "None")) out.fields[e->field] = std::string(value);
+            else out.fields[e->field] = std::string(value);
             break;
         }
       }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/canvas.hpp"
+#include "platform/quiet_timer.hpp"
+#include "platform/settings_file.hpp"
 #include "platform/text.hpp"
 #include "standby/model/value.hpp"
 #include "standby/monitors/monitor_record.hpp"
@@ -42,12 +44,14 @@ struct BaroDisplay {
 
 // The unit configuration file of UNIT_ID in dir.
 std::filesystem::path unit_config_path(const std::filesystem::path& dir);
-// A real unit configuration file is a few hundred bytes; anything far larger is refused.
-inline constexpr size_t MAX_CONFIG_BYTES = 64 * 1024;
-// Reads the file as a JSON object; anything else gives null, which counts as no file:
-// missing, not a regular file (a FIFO is never waited on), unreadable, larger than
-// MAX_CONFIG_BYTES (said on the console), not JSON, nested too deep, or not an object.
+// Reads the unit file by the settings files' rule (platform/settings_file): a file that
+// does not parse, or a key of the wrong kind, is named on the console once per problem,
+// and what could not be read takes its defaults.
+plat::SettingsRead read_unit_config(const std::filesystem::path& path);
+// The keys read well as a JSON object; null when there is no file.
 Value read_config_object(const std::filesystem::path& path);
+// Characters per line of the instrument's own notes on the messages page.
+inline constexpr size_t MSG_NOTE_CHARS = 44;
 
 class Ostra {
  public:
@@ -83,8 +87,8 @@ class Ostra {
   // Sets one field by name. A value of the wrong kind is converted where that is
   // sensible (a number for a flag, an integer for a real) and ignored otherwise. A number
   // field held to its sane range (field_range); one that receives NaN, an infinity, text
-  // or a list is marked invalid instead (the blank texts "", "-" and "None" are no value
-  // and change nothing). Returns whether the field took a value.
+  // or a list is marked invalid instead, blank texts ("", "-", "None") included, as the
+  // portrait display treats them. Returns whether the field took a value.
   bool set_field(std::string_view name, const Value& v);
   static bool is_field(std::string_view name);
   // Fields that only a flight data source sets: the first update that sets one (or marks
@@ -96,6 +100,10 @@ class Ostra {
 
   // Whether the last value a number field received was unusable; cleared by a valid one.
   bool invalid(std::string_view field) const { return invalid_.find(field) != invalid_.end(); }
+  // The pilot set the field on the instrument itself: the value is good again.
+  void mark_valid(std::string_view field) {
+    if (auto i = invalid_.find(field); i != invalid_.end()) invalid_.erase(i);
+  }
   // The attitude as the pages may show it: flagged valid, and both angles usable.
   bool attitude_ok() const { return att_valid && !invalid("pitch") && !invalid("roll"); }
   // An air data value as the readouts may show it: air data valid and the value usable.
@@ -112,7 +120,10 @@ class Ostra {
 
   std::filesystem::path _config_path() const;
   void _load_config();
+  // False when nothing was written: a failed write (said on the console), or a unit file
+  // that could not be read whole, which is never saved over.
   bool _save_config();
+  void _keep_notes_first();
   // A save for a pilot's change: written at once when it is the first of the frame,
   // else by the next update (or at destruction). A flood of knob words thus writes the
   // file at most once per frame, with the latest values.
@@ -164,6 +175,9 @@ class Ostra {
   std::string hdg_mode = "HDG";
   std::string baro_units = "IN";
   std::vector<std::string> messages;
+  // The instrument's own messages (a unit file it could not read whole), kept at the head
+  // of `messages` whatever the bridge sends, so the pilot can read them on the page.
+  std::vector<std::string> notes;
   double boot_t = 0.0;
   bool booting;
 
@@ -176,6 +190,10 @@ class Ostra {
   // line may set over it.
   std::optional<bool> config_smooth;
   bool smooth = false;
+  // The optional "NO DATA" flag: the unit configuration's "stale_after" key (kept as read,
+  // like "smooth"), and the timer the command line or a host may set over it.
+  std::optional<double> config_stale_after;
+  plat::QuietTimer quiet;
 
   // --- Filter state --------------------------------------------------------------------------
   double _ias_prev = 0.0, _alt_prev = 0.0;
@@ -209,6 +227,7 @@ class Ostra {
   void _draw_waiting(plat::Image& canvas);
   void _draw_splash(plat::Image& canvas);
   void _draw_att_fail(plat::Image& canvas, bool aligning);
+  void _draw_no_data(plat::Image& canvas);
   void _draw_backlight_dim(plat::Image& canvas);
   void draw_pfd(plat::Image& canvas);
   void draw_hsi(plat::Image& canvas);

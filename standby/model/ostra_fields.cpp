@@ -146,21 +146,6 @@ std::pair<double, double> Ostra::field_range(std::string_view name) {
   return {-NUMBER_LIMIT, NUMBER_LIMIT};
 }
 
-namespace {
-
-// A text that stands for "no value" in a number field, as a bridge writes it.
-bool blank_number_text(const Value& v) {
-  if (!v.is_string()) return false;
-  const std::string& t = v.get_ref<const std::string&>();
-  const auto b = t.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return true;
-  const auto e = t.find_last_not_of(" \t\r\n");
-  const std::string_view core(t.data() + b, e + 1 - b);
-  return core == "-" || core == "None";
-}
-
-}  // namespace
-
 Ostra::SetResult Ostra::apply_field(std::string_view name, const Value& v) {
   auto it = field_table().find(name);
   if (it == field_table().end() || v.is_null()) return SetResult::Ignored;
@@ -170,7 +155,6 @@ Ostra::SetResult Ostra::apply_field(std::string_view name, const Value& v) {
         using F = std::decay_t<decltype(field)>;
         auto took = [](bool ok) { return ok ? SetResult::Taken : SetResult::Ignored; };
         if constexpr (std::is_same_v<F, double> || std::is_same_v<F, std::optional<double>>) {
-          if (blank_number_text(v)) return SetResult::Ignored;
           const auto d = as_real(v);
           if (!d) {
             // NaN, an infinity, text or a list: the source says this value is unusable,

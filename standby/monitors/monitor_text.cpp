@@ -118,7 +118,7 @@ std::string monitor_report(const MonitorRecord& m) {
 }
 
 std::vector<std::string> monitor_table(const std::vector<MonitorRecord>& monitors) {
-  if (monitors.empty()) return {"[Ostra] No monitors enumerated (Windows only)."};
+  if (monitors.empty()) return {std::string("[Ostra] ") + NO_MONITORS_TEXT};
   std::vector<std::string> lines;
   lines.push_back(pad("ADAPTER", 14) + " " + pad("MAKE / MODEL", 22) + " " + pad("HW ID", 10) + " " +
                   pad("SERIAL", 14) + " GEOMETRY");

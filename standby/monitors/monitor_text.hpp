@@ -19,6 +19,10 @@ std::string monitor_label(const MonitorRecord& m, int width = 22);
 std::string monitor_report(const MonitorRecord& m);
 
 // The display table as printed by print_monitors, one string a line.
+// What the listing says when the system names no monitor at all.
+inline constexpr const char* NO_MONITORS_TEXT =
+    "No monitors found: the system lists none (on Linux they are the X server's RandR outputs; "
+    "another SDL video driver reads none). Run it in the desktop session, or use --windowed.";
 std::vector<std::string> monitor_table(const std::vector<MonitorRecord>& monitors);
 // Prints the table of the monitors attached now.
 void print_monitors();

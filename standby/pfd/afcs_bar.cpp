@@ -117,7 +117,8 @@ void Ostra::_draw_afcs_bar(plat::Image& canvas) {
                  {x_ap + pad, 0, x_vert - x_ap - 2 * pad, bh});
   }
 
-  const std::string ref = vert_ref_text(text_of(afcs("vert_ref")), sel_alt);
+  // A failed selected altitude is dashes in its box; the bar must not go on naming it.
+  const std::string ref = vert_ref_text(text_of(afcs("vert_ref")), invalid("sel_alt") ? std::nullopt : sel_alt);
   draw_row(canvas, f_small,
            {{text_of(afcs("vert_armed")), WHITE, S(6)}, {ref, CYAN, S(5)}, {text_of(afcs("vert_active")), GREEN, 0}},
            {x_vert + pad, 0, w - S(3) - x_vert - pad, bh}, true);

@@ -31,7 +31,14 @@ void Ostra::_draw_aircraft_symbol(plat::Image& canvas) {
 }
 
 void Ostra::_draw_fd(plat::Image& canvas) {
-  if (!fd_on || invalid("fd_pitch") || invalid("fd_roll")) return;
+  if (!fd_on) return;
+  if (invalid("fd_pitch") || invalid("fd_roll")) {
+    // A failed command is no command: the bars go and a flag says so.
+    const int left = S(ATT_L) + S(4);
+    draw_flag(canvas, f_small, "FD", RED, {SF(ADI_CX), SF(ADI_CY - 36)},
+              {left, S(ADI_CY - 50), S(ATT_R) - S(4) - left, S(28)});
+    return;
+  }
   const double dy = fd_dy(pitch, fd_pitch);
   if (fd_dual) {
     const double cx = SF(ADI_CX), cy = SF(ADI_CY), w = std::max(2, S(3));

@@ -40,8 +40,9 @@ std::vector<double> asi_tick_speeds(double ias) {
   std::vector<double> out;
   const double end = std::trunc(ias + ASI_HALF_KT) + 5;
   double v = std::max(30.0, std::floor((ias - ASI_HALF_KT) / 5) * 5);
-  // About 13 ticks are visible; the count also ends the loop for absurd speeds.
-  for (int n = 0; v < end && n < 40; ++n, v += 5) out.push_back(v);
+  // About 13 ticks are visible; the count also ends the loop for absurd speeds. The scale
+  // stops at the readout's 999 kt: a mark beyond it would read as a speed it cannot show.
+  for (int n = 0; v < end && v <= ASI_READ_LIMIT && n < 40; ++n, v += 5) out.push_back(v);
   return out;
 }
 

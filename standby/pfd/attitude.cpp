@@ -250,6 +250,10 @@ void Ostra::_draw_pitch_ladder(plat::Image& canvas) {
 }
 
 void Ostra::_draw_roll_scale(plat::Image& canvas) {
+  // Without a usable attitude (failed or aligning) the scale stands level and has no
+  // pointer: a bank drawn there would be read as true.
+  const bool shown = attitude_ok() && !booting;
+  const double roll = shown ? this->roll : 0.0;
   const plat::PointF c{SF(ADI_CX), SF(ADI_CY + ROLL_DROP)};
   const double r = SF(ROLL_R);
   canvas.push_clip({S(ATT_L), S(19), S(ATT_R - ATT_L), canvas.height() - S(19)});
@@ -264,7 +268,7 @@ void Ostra::_draw_roll_scale(plat::Image& canvas) {
   const std::array<plat::PointF, 3> index{
       {{c.x, c.y - r + SF(3)}, {c.x - SF(7), c.y - r + SF(14)}, {c.x + SF(7), c.y - r + SF(14)}}};
   canvas.polygon(index, WHITE);
-  canvas.polygon(sky_pointer(c, r, roll), WHITE);
+  if (shown) canvas.polygon(sky_pointer(c, r, roll), WHITE);
   canvas.pop_clip();
 }
 

@@ -33,9 +33,16 @@ void draw_rings(plat::Image& canvas, double cx, double cy, double dx, double dy)
 }  // namespace
 
 void Ostra::_draw_vdi(plat::Image& canvas) {
-  if (!gsi || invalid("gsi")) return;
   const int cx = S(ALT_X - GSI_X), cy = S(GSI_Y);
   const plat::Rect frame{cx - S(GSI_W / 2), cy - S(GSI_H / 2), S(GSI_W), S(GSI_H)};
+  // A failed deviation is neither a scale nor a centred diamond: a flag takes its place.
+  if (invalid("gsi")) {
+    // The scale is narrower than any legible word: the flag may reach left of it.
+    draw_flag(canvas, f_tiny, "GS", RED, {double(frame.right() - S(12)), double(cy)},
+              {frame.right() - S(26), frame.y, S(26), frame.h});
+    return;
+  }
+  if (!gsi) return;
   canvas.fill_rect(frame, TAPE_BG);
   canvas.rect_outline(frame, WHITE, thin());
   canvas.line({double(frame.x + S(2)), double(cy)}, {double(frame.right() - S(2)), double(cy)}, WHITE, thin());
@@ -48,11 +55,15 @@ void Ostra::_draw_cdi(plat::Image& canvas) {
   const double cx = SF(ADI_CX);
   const int y = S(CDI_Y);
   const plat::Rect frame{px(cx - S(CDI_W) / 2.0), y - S(CDI_H) / 2, S(CDI_W), S(CDI_H)};
+  if (invalid("cdi")) {
+    draw_flag(canvas, f_tiny, "CDI", RED, {cx, double(y)}, frame);
+    return;
+  }
   canvas.fill_rect(frame, TAPE_BG);
   canvas.rect_outline(frame, WHITE, thin());
   canvas.line({cx, double(frame.y + S(2))}, {cx, double(frame.bottom() - S(2))}, WHITE, thin());
   draw_rings(canvas, cx, y, DEV_DOT, 0);
-  if (!invalid("cdi")) canvas.polygon(cdi_diamond(cx + SF(dev_offset(cdi)), y), nav_colour(nav_src));
+  canvas.polygon(cdi_diamond(cx + SF(dev_offset(cdi)), y), nav_colour(nav_src));
 }
 
 }  // namespace ostra

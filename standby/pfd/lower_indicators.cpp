@@ -28,7 +28,10 @@ void Ostra::_draw_ball(plat::Image& canvas) {
     const double x = cx + s * (r + S(BALL_GAP));
     canvas.line({x, y - r}, {x, y + r}, WHITE, thick());
   }
-  if (invalid("slip")) return;
+  if (invalid("slip")) {
+    draw_flag(canvas, f_tiny, "SLIP", RED, {cx, y}, {px(cx) - 3 * r, px(y) - r, 6 * r, 2 * r});
+    return;
+  }
   const plat::PointF ball{cx + SF(slip_offset(slip)), y};
   canvas.circle(ball, r, WHITE);
   canvas.circle(ball, r, Color(170, 170, 170), thin());
@@ -42,7 +45,11 @@ void Ostra::_draw_turn_rate(plat::Image& canvas) {
     const double x = cx + s * SF(TURN_STD_PX);
     canvas.line({x, double(top)}, {x, double(top + h)}, WHITE, thin());
   }
-  if (invalid("turn_rate") || !(std::fabs(turn_rate) > TURN_MIN_SHOWN)) return;
+  if (invalid("turn_rate")) {
+    draw_flag(canvas, f_tiny, "TURN", RED, {cx, top + h / 2.0}, {px(cx - half), top, px(2 * half), std::max(h, S(9))});
+    return;
+  }
+  if (!(std::fabs(turn_rate) > TURN_MIN_SHOWN)) return;
   const double tr = SF(turn_offset(turn_rate));
   canvas.fill_rect({px(std::min(cx, cx + tr)), top, std::max(1, px(std::fabs(tr))), h}, MAGENTA);
 }

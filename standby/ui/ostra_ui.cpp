@@ -13,6 +13,9 @@
 
 namespace ostra {
 
+// The model wraps its own notes to the line the messages page keeps.
+static_assert(MSG_NOTE_CHARS == ui_geom::MSG_CHARS);
+
 const std::vector<SetupRow> OstraUI::SETUP_ROWS = {
     {"brg1", "Bearing Pointer 1", {"None", "GPS1", "VLOC1"}},
     {"brg2", "Bearing Pointer 2", {"None", "GPS2", "VLOC2"}},
@@ -136,13 +139,13 @@ std::vector<MenuItem> OstraUI::items() const {
 }
 
 std::string OstraUI::value_of(const MenuItem& item) const {
-  if (item.id == "hdg") return m_.sel_hdg ? fmt_deg(*m_.sel_hdg) : "---\u00B0";
+  if (item.id == "hdg") return m_.sel_hdg && !m_.invalid("sel_hdg") ? fmt_deg(*m_.sel_hdg) : "---\u00B0";
   if (item.id == "alt") {
-    if (!m_.sel_alt) return "-----";
+    if (!m_.sel_alt || m_.invalid("sel_alt")) return "-----";
     return std::to_string(int_part(*m_.sel_alt)) + "'";
   }
-  if (item.id == "crs") return fmt_deg(m_.crs);
-  if (item.id == "obs") return fmt_deg(m_.obs.value_or(0.0));
+  if (item.id == "crs") return m_.invalid("crs") ? "---\u00B0" : fmt_deg(m_.crs);
+  if (item.id == "obs") return m_.invalid("obs") ? "---\u00B0" : fmt_deg(m_.obs.value_or(0.0));
   if (item.id == "msg") return std::to_string(m_.messages.size());
   return "";
 }
@@ -196,18 +199,24 @@ void OstraUI::_turn(int d) {
 }
 
 void OstraUI::_edit(int d) {
+  // A failed value is no base to count from: the edit starts from the aircraft's own.
+  auto base = [this](std::string_view field, const std::optional<double>& v, double own) {
+    const double b = m_.invalid(field) ? own : v.value_or(own);
+    m_.mark_valid(field);
+    return b;
+  };
   if (edit_id == "hdg") {
-    m_.sel_hdg = wrap360(m_.sel_hdg.value_or(m_.hdg) + d);
+    m_.sel_hdg = wrap360(base("sel_hdg", m_.sel_hdg, m_.hdg) + d);
     _send("SELHDG", fmt_angle1(*m_.sel_hdg));
   } else if (edit_id == "alt") {
-    double v = round_hundreds(m_.sel_alt.value_or(m_.alt)) + 100.0 * d;
+    double v = round_hundreds(base("sel_alt", m_.sel_alt, m_.alt)) + 100.0 * d;
     m_.sel_alt = std::clamp(v, -1000.0, 30000.0);
     _send("SELALT", std::to_string(static_cast<long long>(*m_.sel_alt)));
   } else if (edit_id == "crs") {
-    m_.crs = wrap360(m_.crs + d);
+    m_.crs = wrap360(base("crs", m_.crs, m_.hdg) + d);
     _send("CRS", fmt_angle1(m_.crs));
   } else if (edit_id == "obs") {
-    m_.obs = wrap360(m_.obs.value_or(0.0) + d);
+    m_.obs = wrap360(base("obs", m_.obs, 0.0) + d);
     _send("OBS", fmt_angle1(*m_.obs));
   }
 }
@@ -286,10 +295,13 @@ void OstraUI::_hold() {
   }
   if (target == "hdg") {
     m_.sel_hdg = std::nearbyint(m_.hdg_mode == "TRK" ? m_.trk : m_.hdg);
+    m_.mark_valid("sel_hdg");
   } else if (target == "alt") {
     m_.sel_alt = round_hundreds(m_.alt);
+    m_.mark_valid("sel_alt");
   } else if (target == "crs") {
     m_.crs = std::nearbyint(m_.hdg);
+    m_.mark_valid("crs");
   }
 }
 

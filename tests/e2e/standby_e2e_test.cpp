@@ -149,7 +149,7 @@ TEST(PortraitProgram, NoDisplayIsReportedAndEndsTheProgram) {
   const auto status = app.wait_exit(60s);
   ASSERT_TRUE(status) << "still runs:\n" << app.output();
   EXPECT_EQ(*status, 1) << app.output();
-  EXPECT_NE(app.output().find("SDL init failed: no display"), std::string::npos) << app.output();
+  EXPECT_NE(app.output().find("display init failed: no display"), std::string::npos) << app.output();
 }
 
 TEST(StandbyProgram, ShotSavesTheWaitingScreen) {

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -152,6 +153,51 @@ TEST(Canvas, AntialiasGivesPartialCoverage) {
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) partial |= img.pixel(x, y).a > 0 && img.pixel(x, y).a < 255;
   EXPECT_TRUE(partial);
+}
+
+// Smooth strokes of odd width along a row or a column light the rows (or columns) the plain
+// stroke lights, at full strength, wherever the coordinates fall: a one-pixel white rule
+// stays one bright pixel, not two grey ones.
+TEST(Canvas, SmoothOddStrokesStayAsBrightAndThinAsPlainOnes) {
+  struct Case {
+    const char* what;
+    std::vector<PointF> pts;
+    bool closed;
+    double width;
+  };
+  const Case cases[] = {
+      {"row at whole y", {P(2, 10), P(20, 10)}, false, 1},
+      {"row at half y", {P(2, 10.5), P(20, 10.5)}, false, 1},
+      {"row at fractional y", {P(2, 10.3), P(20, 10.3)}, false, 1},
+      {"column", {P(7, 2), P(7, 20)}, false, 1},
+      {"three wide", {P(2, 12), P(20, 12)}, false, 3},
+      {"box outline", {P(3, 3), P(18, 3), P(18, 15), P(3, 15)}, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image plain(kSize, kSize), smooth(kSize, kSize);
+    plain.clear({0, 0, 0});
+    smooth.clear({0, 0, 0});
+    smooth.set_antialias(true);
+    plain.polyline(c.pts, {255, 255, 255}, c.width, c.closed);
+    smooth.polyline(c.pts, {255, 255, 255}, c.width, c.closed);
+    int lit = 0, grey = 0, differ = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const int p = plain.pixel(x, y).r, s = smooth.pixel(x, y).r;
+        lit += p == 255;
+        // Away from the ends and corners, where a butt cap or a miter may cover a part.
+        const bool end = std::any_of(c.pts.begin(), c.pts.end(), [&](PointF q) {
+          return std::abs(x - q.x) <= 2 && std::abs(y - q.y) <= 2;
+        });
+        if (end) continue;
+        differ += p != s;
+        grey += s > 0 && s < 255;
+      }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(grey, 0);
+  }
 }
 
 // Circles batched into one stroke or fill give the picture of drawing each on its own

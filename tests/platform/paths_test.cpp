@@ -96,6 +96,35 @@ TEST(Paths, FolderChoice) {
   }
 }
 
+// Root may write into /usr/bin, but an installed program's files never go there: where the
+// program is decides, not whether its folder can be written.
+TEST(Paths, InstalledIsDecidedByWhereTheProgramIs) {
+  const fs::path root = fs::path(testing::TempDir()) / "paths_installed";
+  fs::remove_all(root);
+  fs::create_directories(root / "prefix" / "bin");
+  fs::create_directories(root / "prefix" / "share" / "pkg");
+  fs::create_directories(root / "portable");
+  const std::pair<fs::path, bool> places[] = {
+#ifndef _WIN32
+      {"/usr/bin", true}, {"/usr/local/bin", true}, {"/usr/local/bin/", true}, {"/usr/src/x/build/bin", false},
+#endif
+      {root / "prefix" / "bin", true}, {root / "portable", false}, {os_path("/opt/app/bin"), false}};
+  for (const auto& [dir, installed] : places) EXPECT_EQ(installed_place(dir, "pkg"), installed) << dir;
+
+  FolderInputs in;
+  in.exe_dir = os_path("/usr/bin");
+  in.exe_dir_writable = true;   // as root
+  in.install_place = true;
+  in.home = os_env("/root");
+  in.program = "Prog";
+  in.package = "pkg";
+  const Folders f = choose_folders(in);
+  EXPECT_FALSE(f.portable);
+  EXPECT_EQ(f.config, os_path("/root{C}/Prog"));
+  EXPECT_EQ(f.navdata, os_path("/root{D}/Prog/navdata"));
+  fs::remove_all(root);
+}
+
 TEST(Paths, SystemShareNotListedTwice) {
   FolderInputs in;
   in.exe_dir = "/usr/bin";

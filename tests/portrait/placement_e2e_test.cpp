@@ -60,7 +60,7 @@ TEST(PortraitPlacement, LandscapeScreenIsNoPanel) {
   ASSERT_TRUE(status.has_value()) << pfd->output();
   EXPECT_NE(*status, 0);
   const std::string out = pfd->output();
-  EXPECT_NE(out.find("Marlo display not found\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Marlo display not found: no monitor of exactly 720x1280"), std::string::npos) << out;
   EXPECT_EQ(out.find("Loading navdata"), std::string::npos) << out;
 }
 

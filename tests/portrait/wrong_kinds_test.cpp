@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "portrait/attitude/deviation.hpp"
+#include "portrait/attitude/flight_director.hpp"
 #include "support/render.hpp"
 
 using namespace pelion;
@@ -63,5 +65,55 @@ TEST(WrongKinds, UnusableNumbersDrawTheirFailureHoweverWritten) {
     EXPECT_FALSE(same_pixels(failed, normal)) << forms[0];
     for (const std::string& f : forms)
       EXPECT_TRUE(same_pixels(render_frame(state_with("power_mode=1|" + f)), failed)) << f.substr(0, 40);
+  }
+}
+
+// Every needle, bar and pointer whose input fails is left out, with a red flag where it
+// stood: a failed value is never drawn as a believable one (a centred deviation bar, a
+// level director).
+TEST(WrongKinds, FailedInputsRemoveTheirSymbolAndRaiseAFlag) {
+  using pelion::test::count_colour;
+  const Layout L = make_layout();
+  const HsiGeometry hsi = hsi_geometry(L.hsi_rect, false);
+  // The needles' disc, without the boxes and bezel keys around it.
+  const int reach = trunc_int(hsi.hsiradius * 0.85);
+  const Rect rose{hsi.rose_rect.centerx() - reach, hsi.rose_rect.centery() - reach, 2 * reach, 2 * reach};
+  const std::string base =
+      "power_mode=1|to_from_state=1|cdi_norm=0.3|gs_norm=0.2|pitch_cmd=2|roll_cmd=5|centre_needle_mode=1|"
+      "Left_Needle_Selected=2|Right_Needle_Selected=0|ap_heading_deg=45|heading_deg=45|VOR2_RADIAL=135|"
+      "aircraft_lat=off";  // no map under the needles
+  struct Case {
+    const char* key;
+    Rect area;
+    Color ink;
+    bool all_gone;   // every pixel of the ink leaves the area, not only the failed part
+    Rect flag_area;
+  };
+  auto around = [](Rect r) { return Rect{r.x - 40, r.y - 40, r.w + 80, r.h + 80}; };
+  const Case cases[] = {
+      {"cdi_norm", cdi_geometry(L.att_rect, 0).box, DIAMOND_GREEN, true, around(cdi_geometry(L.att_rect, 0).box)},
+      {"cdi_norm", rose, GREEN, false, rose},   // the needle stays; its bar and dots go
+      {"gs_norm", glideslope_geometry(L.att_rect, 0).box, DIAMOND_GREEN, true,
+       around(glideslope_geometry(L.att_rect, 0).box)},
+      {"pitch_cmd", L.att_rect, FD_BRIGHT, true, L.att_rect},
+      {"roll_cmd", L.att_rect, FD_BRIGHT, true, L.att_rect},
+      {"VOR1_RADIAL", rose, GREEN, true, rose},
+      {"VOR2_RADIAL", rose, CYAN, false, rose},   // the heading bug stays cyan
+  };
+  const plat::Image good = render_frame(state_with(base));
+  for (const Case& c : cases) {
+    const int before = count_colour(good, c.area, c.ink);
+    ASSERT_GT(before, 0) << c.key;
+    for (const char* bad : {"nan", "inf", "failed", ""}) {
+      SCOPED_TRACE(std::string(c.key) + "=" + bad);
+      const plat::Image img = render_frame(state_with(base + "|" + c.key + "=" + bad));
+      const int after = count_colour(img, c.area, c.ink);
+      if (c.all_gone) EXPECT_EQ(after, 0);
+      else EXPECT_LT(after, before);
+      EXPECT_GT(count_colour(img, c.flag_area, FAIL_RED), 0);
+      // The aircraft at the rose centre stays whatever failed.
+      const Rect centre{rose.centerx() - 10, rose.centery() - 10, 20, 20};
+      EXPECT_GT(count_colour(img, centre, WHITE), 0);
+    }
   }
 }

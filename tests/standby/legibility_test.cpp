@@ -69,7 +69,7 @@ TEST_F(Legibility, TextsWholeInsideTheirBoxesAndApartOnEveryPanel) {
   const std::vector<Scene> scenes = {
       {"aligning", [](Ostra& o) { o.booting = true, o.boot_t = 4.0; }, {"ATTITUDE ALIGNING", "KEEP WINGS LEVEL"}},
       {"attitude fail", [](Ostra& o) { o.update(0, Value::parse(R"({"att_valid": false})")); },
-       {"ATTITUDE FAIL", "K", "T"}},
+       {"ATTITUDE", "FAIL", "K", "T"}},
       {"power-up annunciations",
        [](Ostra& o) { o.update(0, Value::parse(R"({"page": "PFD", "sel_alt": 10500})")); },
        {"GPS", "HDG", "LOC", "AP", "ALT", "10500FT", "ALTS"}},

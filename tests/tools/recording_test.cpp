@@ -122,14 +122,23 @@ TEST(Recording, BadArgumentsExitWithStatus2) {
       {"--start", "91,0"},      {"--start", "53.4"},        {"--start", "nan,0"},
       {"--start", "53,181"},    {"--sim", "xplane", "--start", "1,1"}, {"--replay", "/dev/null", "--start", "1,1"},
       // FlightGear elsewhere must be told an address of this computer it can reach.
-      {"--fg-host", "010.0.0.1"}, {"--fg-host", "192.168.1.10"},
+      {"--fg-host", "010.0.0.1"}, {"--fg-host", "192.168.1.10"}, {"--fg-host", "127.0.0.33"},
       {"--fg-host", "192.168.1.10", "--listen", "0.0.0.0", "--allow", "192.168.1.10"},
+      // SimConnect needs its listener here (the pipe is Windows'), with a port, a version
+      // the bridge speaks, and --sim msfs.
+      {"--sim", "msfs", "--simconnect", "127.0.0.1"}, {"--simconnect", "127.0.0.1:500"},
+      {"--sim", "msfs", "--simconnect", "127.0.0.1:500", "--simconnect-version", "p3d"},
+      {"--sim", "msfs", "--simconnect", R"(\\.\pipe\Microsoft Flight Simulator\SimConnect)"},
   };
   for (const auto& c : cases) {
     e2e::Child bad(with({kBridge}, c));
     EXPECT_EQ(bad.wait_exit(10s), 2) << c[0];
     EXPECT_NE(bad.output().find("sim-bridge: error:"), std::string::npos) << bad.output();
   }
+  // FlightGear on another computer without --listen: the refusal says what to add.
+  e2e::Child remote(with({kBridge}, {"--sim", "flightgear", "--fg-host", "127.0.0.33"}));
+  EXPECT_EQ(remote.wait_exit(10s), 2);
+  EXPECT_NE(remote.output().find("add --listen with this computer's address"), std::string::npos) << remote.output();
   // A recording that cannot be read is named with its line.
   const auto file = std::filesystem::temp_directory_path() / ("bridge-bad-" + std::to_string(::getpid()) + ".txt");
   std::ofstream(file) << "0.0 standby PITCH=1\nsoon standby PITCH=2\n";

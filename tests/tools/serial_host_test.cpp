@@ -40,58 +40,83 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
   return out;
 }
 
-TEST(SerialHost, TokenScriptTurnsTheBacklightDownAndReportsIt) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  // Neither end may leak into the host, or closing ours would not hang the line up.
-  ::fcntl(master, F_SETFD, FD_CLOEXEC);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave_path = ptsname(master);
-  // Raw from the start, so nothing is echoed back before the host sets the line up.
-  const int slave = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(slave, 0);
-  termios tio{};
-  ASSERT_EQ(tcgetattr(slave, &tio), 0);
-  cfmakeraw(&tio);
-  ASSERT_EQ(tcsetattr(slave, TCSANOW, &tio), 0);
-
-  plat::UdpSocket bridge;
-  ASSERT_TRUE(bridge.bind("127.0.0.1", 0));
-  bridge.set_recv_timeout(0.2);
-  const auto dir = std::filesystem::temp_directory_path() / ("serial-host-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-
-  e2e::Child host({std::string(TEST_BIN_DIR) + "/ostra-serial-host", "--device", slave_path, "--windowed",
-                   "--no-udp", "--feedback-port", std::to_string(bridge.local_port()), "--config-dir", dir.string()},
-                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
-  ASSERT_TRUE(host.started());
-
-  std::string line_out;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  auto read_until = [&](const std::string& want) {
-    while (line_out.find(want) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+// A pseudo-terminal pair standing for a panel on a serial line: `master` is the panel's
+// end, `path` the device the host opens. Both raw from the start, so nothing is echoed back
+// before the host sets the line up.
+struct PtyPanel {
+  int master = -1, slave = -1;
+  std::string path;
+  PtyPanel() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) return;
+    // Neither end may leak into the host, or closing ours would not hang the line up.
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    if (grantpt(master) != 0 || unlockpt(master) != 0) return;
+    path = ptsname(master);
+    slave = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (slave < 0 || tcgetattr(slave, &tio) != 0) return;
+    cfmakeraw(&tio);
+    tcsetattr(slave, TCSANOW, &tio);
+  }
+  bool ok() const { return master >= 0 && slave >= 0; }
+  // Reads what the host wrote until `want` shows or the deadline passes.
+  void read_until(std::string& out, const std::string& want, std::chrono::steady_clock::time_point deadline) {
+    while (out.find(want) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       pollfd pfd{master, POLLIN, 0};
       if (::poll(&pfd, 1, 100) > 0) {
         char buf[256];
         const ssize_t n = ::read(master, buf, sizeof buf);
         if (n <= 0) break;
-        line_out.append(buf, static_cast<size_t>(n));
+        out.append(buf, static_cast<size_t>(n));
       }
     }
-  };
+  }
+};
+
+bool wait_for_text(e2e::Child& c, const std::string& text, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (c.output().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The panel's tokens turn the backlight down, the duty comes back on the line and the
+// knob's feedback reaches the bridge; the panel unplugged and plugged back in (the other
+// end of the line closed, a new line where the device was) is said once each way while
+// the instrument keeps running, and gets the current duty again.
+TEST(SerialHost, TokenScriptTurnsTheBacklightDownAndSurvivesAnUnplug) {
+  PtyPanel pty;
+  ASSERT_TRUE(pty.ok());
+  plat::UdpSocket bridge;
+  ASSERT_TRUE(bridge.bind("127.0.0.1", 0));
+  bridge.set_recv_timeout(0.2);
+  e2e::TempDir dir;
+  // The device by a name of its own, as udev gives a USB adapter, so the new line can take it.
+  const auto device = std::filesystem::path(dir.str()) / "panel";
+  std::filesystem::create_symlink(pty.path, device);
+
+  e2e::Child host({std::string(TEST_BIN_DIR) + "/ostra-serial-host", "--device", device.string(), "--windowed",
+                   "--no-udp", "--feedback-port", std::to_string(bridge.local_port()), "--config-dir", dir.str()},
+                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_TRUE(host.started());
+
+  std::string line_out;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   // The host reports its start brightness first. Only the latest duty waits to be written,
   // so tokens sent before that report could replace it on a busy machine.
-  read_until("#BL=255");
+  pty.read_until(line_out, "#BL=255", deadline);
 
   // Backlight adjustment on, two steps down; release tokens, noise and an over-long line
   // change nothing.
   const std::string script =
       "#PWR1\r\n#PWR0\r\n#ENCL\n#ENCP0\nnoise\n#" + std::string(200, 'X') + "\n  #ENCL  \r\n";
-  ASSERT_EQ(::write(master, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-  read_until("#BL=204");
+  ASSERT_EQ(::write(pty.master, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  pty.read_until(line_out, "#BL=204", deadline);
   // Ours closed, the host holds the only end of the line.
-  ::close(slave);
+  ::close(pty.slave);
   const auto duty = lines_starting(line_out, "#BL=");
   ASSERT_FALSE(duty.empty()) << line_out;
   EXPECT_EQ(duty.front(), "#BL=255");
@@ -108,12 +133,29 @@ TEST(SerialHost, TokenScriptTurnsTheBacklightDownAndReportsIt) {
   }
   EXPECT_EQ(feedback, (std::vector<std::string>{"BACKLIGHT=90", "BACKLIGHT=80"}));
 
-  // The panel going away ends the host.
-  ::close(master);
-  const auto status = host.wait_exit(std::chrono::seconds(20));
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0);
-  std::filesystem::remove_all(dir);
+  // Unplugged: the host says so and keeps running.
+  ::close(pty.master);
+  std::filesystem::remove(device);
+  ASSERT_TRUE(wait_for_text(host, "panel link on " + device.string() + " lost", std::chrono::seconds(20)))
+      << host.output();
+  std::this_thread::sleep_for(std::chrono::seconds(4));   // a reopen that fails is not said again
+  EXPECT_TRUE(host.running()) << host.output();
+
+  // Plugged back: a new line under the same name; the host reopens it and sends the duty.
+  PtyPanel again;
+  ASSERT_TRUE(again.ok());
+  std::filesystem::create_symlink(again.path, device);
+  std::string line_again;
+  again.read_until(line_again, "#BL=204", std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  EXPECT_NE(line_again.find("#BL=204"), std::string::npos) << line_again << host.output();
+  ASSERT_TRUE(wait_for_text(host, "panel link on " + device.string() + " is back", std::chrono::seconds(10)))
+      << host.output();
+  const std::string log = host.output();
+  size_t lost = 0;
+  for (size_t p = 0; (p = log.find(" lost;", p)) != std::string::npos; ++p) ++lost;
+  EXPECT_EQ(lost, 1u) << log;
+  ::close(again.slave);
+  ::close(again.master);
 }
 
 // The host on pipes as a panel bridge program would run it: tokens on standard input, the

@@ -138,6 +138,9 @@ TEST(FlightGearSource, AcrossComputersTakesOnlyFlightGearsLines) {
             std::string::npos)
       << bridge.output();
   EXPECT_NE(bridge.output().find("from 127.0.0.2; start it there with:"), std::string::npos) << bridge.output();
+  // The protocol file is read on FlightGear's computer: where it goes there is said.
+  EXPECT_NE(bridge.output().find("as sim-bridge.xml in the Protocol folder of its data"), std::string::npos)
+      << bridge.output();
 
   const auto lines = fixture_lines();
   stranger.send_to("127.0.0.3", fg_output, lines.front());

@@ -151,10 +151,11 @@ TEST(FlightGearProtocol, CommandToPaste) {
        "/usr/games/fgfs '--data=/home/a b/it'\\''s/share/flightgear' " + generic},
       {{"", true, ""}, "fgfs " + generic},
   };
-  // FlightGear on another computer sends to the bridge's address and hears on every interface.
-  EXPECT_NE(fg::fgfs_command({"fgfs", true, ""}, 5505, 5506, 30, "192.168.1.20", true)
-                .find(" --generic=socket,out,30,192.168.1.20,5505,udp,sim-bridge --generic=socket,in,10,,5506,udp,"),
-            std::string::npos);
+  // FlightGear on another computer sends to the bridge's address and hears on every interface;
+  // this computer's fgfs path and protocol folder are not named there.
+  EXPECT_EQ(fg::fgfs_command({"/usr/games/fgfs", true, "/opt/ci/share/flightgear"}, 5505, 5506, 30, "192.168.1.20", true)
+                .find("fgfs --generic=socket,out,30,192.168.1.20,5505,udp,sim-bridge --generic=socket,in,10,,5506,udp,"),
+            0u);
   for (const auto& c : cases) {
     const std::string cmd = fg::fgfs_command(c.setup, 5505, 5506, 30);
     EXPECT_EQ(cmd.substr(0, c.starts.size()), c.starts);

@@ -6,8 +6,9 @@
 // Standard output carries only those duty lines when there is no serial device: the
 // instrument's own console goes to standard error, so nothing a datagram makes it print
 // can reach the panel. A panel link that stops reading or goes away never holds up or
-// ends the instrument: the duty is sent from a thread of its own (the newest value wins)
-// and a lost link is reported once.
+// ends the instrument: the duty is sent from a thread of its own (the newest value wins),
+// and a device that goes away is reported once, reopened every few seconds, and reported
+// again when it is back.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <condition_variable>
@@ -62,6 +63,7 @@ void say(const std::string& text) {
 
 // The duty lines to the panel, written on a thread of their own: a panel that stops
 // reading holds up that thread only, and the newest value replaces one still waiting.
+// A failed write marks the link lost (the host says so and reopens the device).
 class DutyLink {
  public:
   explicit DutyLink(std::shared_ptr<plat::PanelLink> link) : state_(std::make_shared<State>()) {
@@ -70,7 +72,8 @@ class DutyLink {
         std::string line;
         {
           std::unique_lock lock(state->m);
-          state->cv.wait(lock, [&] { return !state->pending.empty(); });
+          state->cv.wait(lock, [&] { return !state->pending.empty() || state->closed; });
+          if (state->closed) return;
           line.swap(state->pending);
           state->busy = true;
         }
@@ -81,19 +84,27 @@ class DutyLink {
           state->lost = !ok;
         }
         state->cv.notify_all();
-        if (!ok) {
-          say("ostra-serial-host: panel link lost; the instrument keeps running without "
-              "sending the backlight");
-          return;
-        }
+        if (!ok) return;
       }
     }).detach();
   }
+  ~DutyLink() {
+    std::lock_guard lock(state_->m);
+    state_->closed = true;
+    state_->cv.notify_all();
+  }
+  DutyLink(const DutyLink&) = delete;
+  DutyLink& operator=(const DutyLink&) = delete;
 
   void set(int duty) {
     std::lock_guard lock(state_->m);
     state_->pending = "#BL=" + std::to_string(duty) + "\n";
     state_->cv.notify_all();
+  }
+
+  bool lost() const {
+    std::lock_guard lock(state_->m);
+    return state_->lost;
   }
 
   // Gives the last value up to `limit` to reach the panel before the host ends.
@@ -105,11 +116,12 @@ class DutyLink {
 
  private:
   struct State {
-    std::mutex m;
+    mutable std::mutex m;
     std::condition_variable cv;
     std::string pending;
     bool busy = false;
     bool lost = false;
+    bool closed = false;
   };
   std::shared_ptr<State> state_;
 };
@@ -155,6 +167,73 @@ class PanelInput {
     bool ended = false;
   };
   std::shared_ptr<State> state_;
+};
+
+// The panel on its device: the link with its reader and writer. A device that goes away
+// (a USB adapter pulled, the other end of a pty closed) is said once, reopened every few
+// seconds while the instrument keeps running, and said once again when it is back.
+class PanelDevice {
+ public:
+  static constexpr auto REOPEN_EVERY = std::chrono::seconds(3);
+
+  PanelDevice(std::string device, int baud, std::shared_ptr<plat::PanelLink> link)
+      : device_(std::move(device)), baud_(baud) {
+    attach(std::move(link));
+  }
+
+  // The panel's bytes since the last call (waiting up to `timeout`); none while it is away.
+  void take(std::string& out, std::chrono::milliseconds timeout) {
+    out.clear();
+    if (!input_) {
+      std::this_thread::sleep_for(timeout);
+      reopen();
+      return;
+    }
+    const bool open = input_->take(out, timeout);
+    if (!open || duty_->lost()) lose();
+  }
+
+  // The duty for the panel; kept and sent again when a lost panel comes back.
+  void set_duty(int duty) {
+    duty_value_ = duty;
+    if (duty_) duty_->set(duty);
+  }
+
+  void flush(std::chrono::milliseconds limit) {
+    if (duty_) duty_->flush(limit);
+  }
+
+ private:
+  void attach(std::shared_ptr<plat::PanelLink> link) {
+    duty_ = std::make_unique<DutyLink>(link);
+    input_ = std::make_unique<PanelInput>(link);
+    if (duty_value_ >= 0) duty_->set(duty_value_);
+  }
+
+  void lose() {
+    input_.reset();
+    duty_.reset();
+    say("ostra-serial-host: panel link on " + device_ + " lost; the instrument keeps running, and the device is "
+        "tried again every " + std::to_string(REOPEN_EVERY.count()) + " s");
+    next_try_ = std::chrono::steady_clock::now() + REOPEN_EVERY;
+  }
+
+  void reopen() {
+    if (std::chrono::steady_clock::now() < next_try_) return;
+    next_try_ = std::chrono::steady_clock::now() + REOPEN_EVERY;
+    std::string err;
+    std::shared_ptr<plat::PanelLink> link = plat::PanelLink::open(device_, baud_, err);
+    if (!link) return;   // still away: said once already
+    attach(std::move(link));
+    say("ostra-serial-host: panel link on " + device_ + " is back");
+  }
+
+  std::string device_;
+  int baud_;
+  std::unique_ptr<DutyLink> duty_;
+  std::unique_ptr<PanelInput> input_;
+  int duty_value_ = -1;
+  std::chrono::steady_clock::time_point next_try_{};
 };
 
 }  // namespace
@@ -225,49 +304,67 @@ int main(int argc, char** argv) {
   }
 
   LineReader lines;
-  DutyLink duty(link);
+  // A device is the panel's for as long as the host runs; standard input ends with its
+  // stream (a token file, a pipe), and the host with it.
+  std::optional<PanelDevice> panel;
+  std::optional<DutyLink> duty;
+  std::optional<PanelInput> input;
+  if (device) {
+    panel.emplace(*device, baud, link);
+  } else {
+    duty.emplace(link);
+    input.emplace(link);
+  }
   int last_pwm = -1;
-  bool input_open = true;
+  bool input_open = true, said_lost = false;
   auto ended = std::chrono::steady_clock::time_point{};
-  auto close_input = [&] {
-    input_open = false;
-    ended = std::chrono::steady_clock::now();
-  };
   // The panel gets its starting brightness before any of its words are applied.
   auto report_duty = [&] {
     const int pwm = ostra_backlight_pwm(app);
     if (pwm >= 0 && pwm != last_pwm) {
       last_pwm = pwm;
-      duty.set(pwm);
+      if (panel) panel->set_duty(pwm);
+      else duty->set(pwm);
     }
   };
   report_duty();
-  PanelInput input(link);
   std::string bytes;
   int status = 0;
+  const auto apply = [&] {
+    lines.feed(bytes.data(), bytes.size(), [app](const std::string& line) {
+      if (const char* word = ostra_parse_arduino(line.c_str())) ostra_command(app, word);
+    });
+  };
   for (;;) {
-    if (input_open) {
-      // The host's loop: wait briefly for the panel, then give the instrument its turn.
-      if (input.take(bytes, std::chrono::milliseconds(5))) {
-        lines.feed(bytes.data(), bytes.size(), [app](const std::string& line) {
-          if (const char* word = ostra_parse_arduino(line.c_str())) ostra_command(app, word);
-        });
+    // The host's loop: wait briefly for the panel, then give the instrument its turn.
+    if (panel) {
+      panel->take(bytes, std::chrono::milliseconds(5));
+      apply();
+    } else if (input_open) {
+      if (input->take(bytes, std::chrono::milliseconds(5))) {
+        apply();
       } else {
-        close_input();
+        input_open = false;
+        ended = std::chrono::steady_clock::now();
       }
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const int running = ostra_tick(app);
     report_duty();
+    if (duty && !said_lost && duty->lost()) {
+      say("ostra-serial-host: panel link lost; the instrument keeps running without sending the backlight");
+      said_lost = true;
+    }
     if (running <= 0) {
       status = running < 0 ? 1 : 0;
       break;
     }
-    // When the panel goes away, the frames still due apply its last words before the end.
+    // When standard input ends, the frames still due apply its last words before the end.
     if (!input_open && std::chrono::steady_clock::now() - ended > std::chrono::milliseconds(200)) break;
   }
   ostra_destroy(app);
-  duty.flush(std::chrono::milliseconds(500));
+  if (panel) panel->flush(std::chrono::milliseconds(500));
+  else duty->flush(std::chrono::milliseconds(500));
   return status;
 }

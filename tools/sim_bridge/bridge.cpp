@@ -15,6 +15,7 @@
 #include "tools/sim_bridge/recording.hpp"
 #include "tools/sim_bridge/scenario.hpp"
 #include "tools/sim_bridge/session.hpp"
+#include "tools/sim_bridge/simconnect.hpp"
 #include "tools/sim_bridge/xplane.hpp"
 #include "tools/sim_bridge/wire.hpp"
 
@@ -251,6 +252,12 @@ int run_bridge(const Options& o, const std::atomic<bool>& stop) {
     status = run_live(o, s, *link);
   } else if (o.sim == "xplane") {
     const auto link = xp::make_link(o.xplane_host, o.xplane_port, o.xplane_listen_port, o.rate);
+    status = run_live(o, s, *link);
+  } else if (o.sim == "msfs") {
+    sc::Target where;
+    where.tcp = o.simconnect_tcp;
+    if (o.simconnect_pipe) where.pipe = *o.simconnect_pipe;
+    const auto link = sc::make_link(where, *sc::version_named(o.simconnect_version));
     status = run_live(o, s, *link);
   } else {
     status = o.replay ? replay(o, s) : fly(o, s);

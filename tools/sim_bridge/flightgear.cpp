@@ -171,9 +171,11 @@ std::string fgfs_command(const Setup& setup, int out_port, int in_port, double o
   const std::string hz = format_number(out_hz);
   std::string cmd;
   if (!setup.session_bus) cmd += "dbus-run-session -- ";
-  cmd += setup.fgfs.empty() ? std::string("fgfs") : shell_word(setup.fgfs);
+  // On another computer neither fgfs's place nor this one's folders mean anything: there
+  // the protocol file goes into FlightGear's own Protocol folder (said before the command).
+  cmd += setup.fgfs.empty() || remote ? std::string("fgfs") : shell_word(setup.fgfs);
   // --data adds a folder FlightGear searches for Protocol/ files besides its own.
-  if (!setup.data.empty()) cmd += " " + shell_word("--data=" + setup.data);
+  if (!setup.data.empty() && !remote) cmd += " " + shell_word("--data=" + setup.data);
   // An empty host makes FlightGear's input listen on every interface of its computer.
   cmd += " --generic=socket,out," + hz + "," + bridge_ip + "," + std::to_string(out_port) + ",udp," + PROTOCOL +
          " --generic=socket,in,10," + (remote ? "" : "127.0.0.1") + "," + std::to_string(in_port) + ",udp," +
@@ -206,11 +208,17 @@ class Link : public SimLink {
       return false;
     }
     const Setup setup = find_setup();
-    if (setup.fgfs.empty()) say("FlightGear is not installed here (Debian: apt-get install flightgear)");
-    if (setup.data.empty()) {
+    if (peer_.remote()) {
+      say_remote_protocol(setup);
+    } else if (setup.fgfs.empty()) {
+      say("FlightGear is not installed here (Debian: apt-get install flightgear)");
+    }
+    if (setup.data.empty() && !peer_.remote()) {
       say("sim-bridge.xml is not in share/flightgear/Protocol beside the bridge's folder; "
           "add --data=FOLDER (the folder holding Protocol/sim-bridge.xml) to the command below");
     }
+    say("the command starts over KSFO, far from PelionPFD's default map region: start PelionPFD with "
+        "--map-region follow to see its map there");
     const std::string where = peer_.remote() ? " from " + fg_ip_ + "; start it there with:" : "; start it with:";
     say("waiting for FlightGear on " + bind_ip_ + ":" + std::to_string(in_.local_port()) + where);
     // Printed bare, so it can be pasted as it stands; after the lines queued before it.
@@ -218,6 +226,16 @@ class Link : public SimLink {
     std::printf("%s\n", fgfs_command(setup, in_.local_port(), input_port_, out_hz_, bind_ip_, peer_.remote()).c_str());
     std::fflush(stdout);
     return true;
+  }
+
+  // FlightGear elsewhere reads the protocol file from its own computer: where to put it.
+  void say_remote_protocol(const Setup& setup) const {
+    const std::string file = std::string(PROTOCOL) + ".xml";
+    const std::string here = setup.data.empty() ? "tools/sim_bridge/flightgear/sim-bridge.xml in the sources"
+                                                : (fs::path(setup.data) / "Protocol" / file).string();
+    say("on " + fg_ip_ + ", FlightGear needs " + here + " (from this computer) as " + file +
+        " in the Protocol folder of its data, e.g. /usr/share/games/flightgear/Protocol/" + file +
+        " on Debian (`fgfs --version` names that data folder, FG_ROOT); copy it there before starting:");
   }
 
   bool receive(SimState& s, double wait_s) override {

@@ -11,6 +11,7 @@
 #include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
 #include "tools/sim_bridge/scenario.hpp"
+#include "tools/sim_bridge/simconnect_protocol.hpp"
 
 namespace simbridge {
 
@@ -84,6 +85,34 @@ std::optional<double> plain_number(std::string_view text) {
   return v;
 }
 
+// --simconnect: HOST:PORT, or a pipe name on Windows; nothing given is the simulator's
+// own pipe, where there are pipes.
+void parse_simconnect(const std::string* text, Options& o) {
+  constexpr std::string_view PIPE_PREFIX = R"(\\.\pipe\)";
+#ifdef _WIN32
+  constexpr bool PIPES = true;
+#else
+  constexpr bool PIPES = false;
+#endif
+  if (!text) {
+    if (!PIPES)
+      throw CLI::ValidationError("--simconnect", "HOST:PORT of the simulator's SimConnect listener is needed here "
+                                                 "(the named pipe is on Windows only)");
+    return;
+  }
+  if (text->rfind(PIPE_PREFIX, 0) == 0) {
+    if (!PIPES) throw CLI::ValidationError("--simconnect", "named pipes are on Windows only; give HOST:PORT");
+    if (text->size() == PIPE_PREFIX.size() || text->size() > 256)
+      throw CLI::ValidationError("--simconnect", "'" + *text + "' is no pipe name");
+    o.simconnect_pipe = *text;
+    return;
+  }
+  const auto to = plat::resolve_endpoint(*text, 0);
+  if (!to) throw CLI::ValidationError("--simconnect", to.error);
+  if (to->port == 0) throw CLI::ValidationError("--simconnect", "'" + *text + "' needs a port: HOST:PORT");
+  o.simconnect_tcp = *to;
+}
+
 }  // namespace
 
 std::optional<LatLon> parse_start(const std::string& text) {
@@ -98,11 +127,12 @@ std::optional<LatLon> parse_start(const std::string& text) {
 ParseResult parse_options(int argc, const char* const* argv) {
   ParseResult r;
   Options& o = r.opts;
-  CLI::App app{"Drives VantrelOstra and PelionPFD over loopback UDP from a synthetic flight, FlightGear or X-Plane.",
+  CLI::App app{"Drives VantrelOstra and PelionPFD over loopback UDP from a synthetic flight, FlightGear, X-Plane "
+               "or a SimConnect simulator (Microsoft Flight Simulator, Prepar3D).",
                "sim-bridge"};
   app.add_option("--sim", o.sim, "where the flight comes from (default demo)")
-                  ->type_name("demo|flightgear|xplane")
-                  ->check(CLI::IsMember({"demo", "flightgear", "xplane"}));
+                  ->type_name("demo|flightgear|xplane|msfs")
+                  ->check(CLI::IsMember({"demo", "flightgear", "xplane", "msfs"}));
   add_port(app, "--standby-port", o.standby_port, "UDP port VantrelOstra listens on", 1);
   add_port(app, "--feedback-port", o.feedback_port, "UDP port to hear VantrelOstra's feedback on; 0 any free port", 0);
   add_port(app, "--report-port", o.report_port, "UDP port to hear VantrelOstra's monitor reports on; 0 any free port", 0);
@@ -160,6 +190,24 @@ ParseResult parse_options(int argc, const char* const* argv) {
   add_port(app, "--xplane-port", o.xplane_port, "X-Plane's UDP port", 1);
   add_port(app, "--xplane-listen-port", o.xplane_listen_port,
            "UDP port where X-Plane's answers reach the bridge; 0 any free port", 0);
+  std::string simconnect;
+  auto* simconnect_opt =
+      app.add_option("--simconnect", simconnect,
+                     "SimConnect's TCP listener (SimConnect.xml) for --sim msfs; on Windows the default is the "
+                     "simulator's named pipe, and a pipe may be named here as \\\\.\\pipe\\NAME")
+          ->type_name("HOST:PORT");
+  std::string versions_text;
+  for (const auto& v : sc::versions()) versions_text += (versions_text.empty() ? "" : "|") + std::string(v.name);
+  auto* version_opt =
+      app.add_option("--simconnect-version", o.simconnect_version,
+                     "SimConnect protocol announced at the open: msfs (Microsoft Flight Simulator 2020 and "
+                     "2024, the default), msfs2024, fsx (Prepar3D, FSX)")
+          ->type_name(versions_text)
+          ->check(CLI::Validator(
+              [](std::string& t) -> std::string {
+                return sc::version_named(t) ? "" : "'" + t + "' is not a SimConnect version this bridge speaks";
+              },
+              "", "VERSION"));
   NetText net;
   add_net_options(app, net);
   try {
@@ -167,12 +215,21 @@ ParseResult parse_options(int argc, const char* const* argv) {
     apply_net_options(net, o);
     if (fg_host_opt->count()) {
       o.fg_host = *plat::parse_ipv4(fg_host);
-      // FlightGear is told where to send its lines: an address it can reach, not "any".
+      // FlightGear is told where to send its lines: an address of this computer that it
+      // can reach, given by the user (the default 127.0.0.1 reaches only this computer).
       if (!(o.fg_host == plat::Ipv4::loopback()) &&
-          (o.listen.is_any() || (o.listen.is_loopback() != o.fg_host.is_loopback())))
-        throw CLI::ValidationError("--fg-host", "FlightGear on " + o.fg_host.text() +
-                                                    " needs --listen with this computer's address on that network");
+          (!net.listen || o.listen.is_any() || (o.listen.is_loopback() != o.fg_host.is_loopback())))
+        throw CLI::ValidationError(
+            "--fg-host", "FlightGear on " + o.fg_host.text() +
+                             " sends its lines to the address the bridge listens on, so add --listen with this "
+                             "computer's address on the network FlightGear reaches (e.g. --listen 192.168.1.20" +
+                             (o.fg_host.is_loopback() ? ", or --listen 127.0.0.2 when both are on loopback" : "") +
+                             "), and --allow " + o.fg_host.text() + " where that address is not on loopback");
     }
+    for (const auto* opt : {simconnect_opt, version_opt}) {
+      if (o.sim != "msfs" && opt->count()) throw CLI::ValidationError(opt->get_name(), "needs --sim msfs");
+    }
+    if (o.sim == "msfs") parse_simconnect(simconnect_opt->count() ? &simconnect : nullptr, o);
     // Recording over the file being played would empty it before it is read.
     if (o.record && o.replay &&
         std::filesystem::weakly_canonical(*o.record) == std::filesystem::weakly_canonical(*o.replay)) {

@@ -11,7 +11,7 @@
 namespace simbridge {
 
 struct Options {
-  std::string sim = "demo";    // "demo", "flightgear" or "xplane"
+  std::string sim = "demo";    // "demo", "flightgear", "xplane" or "msfs"
   int standby_port = 49052;    // where VantrelOstra listens
   int feedback_port = 49053;   // where VantrelOstra sends its feedback
   int report_port = 49006;     // where VantrelOstra sends its monitor reports
@@ -30,6 +30,10 @@ struct Options {
   std::string xplane_host = "127.0.0.1";
   int xplane_port = 49000;     // X-Plane's UDP port
   int xplane_listen_port = 0;  // the bridge's own port, where X-Plane answers; 0 any free port
+  // SimConnect: a TCP listener, else the named pipe (the simulator's own by default).
+  std::optional<plat::Endpoint> simconnect_tcp;
+  std::optional<std::string> simconnect_pipe;
+  std::string simconnect_version = "msfs";
   // A cockpit on several computers: where each instrument is (one or more of each, from
   // --to-standby / --to-portrait, names resolved once; see standby_dests), the address the bridge hears feedback and reports on and sends from,
   // and the senders it takes them from (empty: whoever reaches the address).

@@ -115,12 +115,20 @@ std::string standby_json(const Values& v) {
   return obj.dump();
 }
 
+Field portrait_bank(std::string_view key, const Field& value) {
+  const double* deg = std::get_if<double>(&value);
+  if (!deg || (key != "roll" && key != "roll_cmd")) return value;
+  if (key == "roll_cmd" && *deg >= PORTRAIT_HIDDEN) return value;
+  return *deg == 0.0 ? 0.0 : -*deg;
+}
+
 std::string portrait_form(const Values& v) {
   std::string out;
-  for (const auto& [key, value] : v) {
+  for (const auto& [key, field] : v) {
     if (!out.empty()) out += '|';
     out += key;
     out += '=';
+    const Field value = portrait_bank(key, field);
     // Whole-number keys must not carry a point, or the display keeps the value as text.
     if (portrait_int_key(key) && std::holds_alternative<double>(value)) {
       out += std::to_string(static_cast<long>(std::lround(std::get<double>(value))));

@@ -40,7 +40,12 @@ std::string format_number(double x);
 std::string standby_kv(const Values& v);
 // A JSON object of the given fields by their own names.
 std::string standby_json(const Values& v);
-// "key=value|..." for the portrait display.
+// The bank fields ("roll", "roll_cmd") carry positive as right wing down, as every source
+// and the standby instrument have it. The portrait display turns its picture clockwise for a
+// positive roll, which is a left bank, so its form sends the bank negated (a hidden director,
+// PORTRAIT_HIDDEN, stays as it is).
+Field portrait_bank(std::string_view key, const Field& value);
+// "key=value|..." for the portrait display, with the bank in the display's own sense.
 std::string portrait_form(const Values& v);
 
 // Turns each tick's values into the standby datagrams. In the KEY=VALUE form the fields

@@ -47,7 +47,9 @@ TEST(NetSettings, RefusesWhatWouldOpenOrMisdirectTheInstrument) {
       {R"({"allow": {"a": 1}})", "\"allow\" must be a text or a list"},
       {R"({"allow": ["192.168.1.20", 5]})", "\"allow\" must be a text or a list"},
       {R"({"listen": "0.0.0.0", "allow": "192.168.1.20/24"})", "192.168.1.0/24"},
-      {R"({"feedback_to": "bad host:1"})", "--feedback-to"},
+      // A value from the file is named by its key, not by an option the user never gave.
+      {R"({"feedback_to": "bad host:1"})", "the unit file, key \"feedback_to\": "},
+      {R"({"feedback_to": "127.0.0.32:0"})", "the unit file, key \"feedback_to\": "},
       {R"({"report_to": "[::1]:49006"})", "IPv6"},
   };
   for (const auto& c : cases) {

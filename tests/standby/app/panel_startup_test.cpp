@@ -4,6 +4,7 @@
 
 #include <array>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/monitors/monitors.hpp"
@@ -53,10 +54,15 @@ TEST_F(PanelStartup, IdentificationOrderAndFirstRunSave) {
   save_first_run_monitor(m(), second);
   EXPECT_EQ(saved_monitor(dir_), id);
 
-  // A file that is no JSON object counts as none.
+  // A file that cannot be read is the user's to mend: it is no first run, so no save
+  // replaces it; its monitor reads as none.
   std::ofstream(config_file()) << "[not, an object";
-  EXPECT_FALSE(find_unit_panel({std::nullopt, true, false, dir_}).config_found);
+  const PanelLookup typo = find_unit_panel({std::nullopt, true, false, dir_});
+  EXPECT_TRUE(typo.config_found);
+  save_first_run_monitor(m(), typo);
   EXPECT_EQ(saved_monitor(dir_), "");
+  std::ifstream in(config_file());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[not, an object");
 }
 
 class PanelMoves : public ModelTest {

@@ -3,7 +3,7 @@
 # but what landed there (header, archive, pkg-config file), then runs it; the shared
 # object is loaded through Python's ctypes when Python is there.
 set -eu
-cmake=$1 build=$2 cc=$3 source=$4
+cmake=$1 build=$2 cc=$3 source=$4 example=$5
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -17,6 +17,10 @@ flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs --static 
 # shellcheck disable=SC2086
 "$cc" -std=c11 -Wall -Wextra -o "$prefix/host" "$source" $flags
 "$prefix/host"
+# The README's example host, built the README's way, runs half a second.
+# shellcheck disable=SC2086
+"$cc" "$example" -o "$prefix/example" $flags
+(cd "$prefix" && ./example 0.5)
 
 command -v python3 >/dev/null || exit 0
 cd "$prefix"

@@ -58,11 +58,11 @@ TEST(UdpSourceParse, DatagramsOfBothForms) {
       {"text keeps inner blanks and =", "LATACT= Hdg Mode ;PAGE=a=b",
        obj_value({{"lat_active", "Hdg Mode"}, {"page", "a=b"}}), {}},
       // A number that does not read passes on as its text, which the model marks invalid;
-      // "-", "None" and nothing are no value.
-      {"unreadable numbers pass as text, blanks dropped",
+      // so do the blanks "-", "None" and nothing: the source has lost the value.
+      {"unreadable numbers and blanks pass as text",
        "SELALT=-;IAS=abc;ALT=5x;VSI=0x10;TAS=;TRK=1__0;OAT=1e;GS=.;DIST=None;HDG=90",
-       obj_value({{"ias", "abc"}, {"alt", "5x"}, {"vsi", "0x10"}, {"trk", "1__0"}, {"oat", "1e"}, {"gs", "."},
-            {"hdg", 90.0}}),
+       obj_value({{"sel_alt", "-"}, {"ias", "abc"}, {"alt", "5x"}, {"vsi", "0x10"}, {"tas", ""}, {"trk", "1__0"},
+            {"oat", "1e"}, {"gs", "."}, {"dist", "None"}, {"hdg", 90.0}}),
        {}},
       {"number notations", "IAS=+5;ALT=1e3;VSI=-.5;HDG=5.;TRK=1_000;BARO=29.92E0",
        obj_value({{"ias", 5.0}, {"alt", 1000.0}, {"vsi", -0.5}, {"hdg", 5.0}, {"trk", 1000.0},

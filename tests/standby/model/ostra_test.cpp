@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/console.hpp"
+#include "platform/settings_file.hpp"
 #include "standby/layout/layout.hpp"
 #include "support/model_fixture.hpp"
 #include "support/console_capture.hpp"
@@ -29,7 +30,7 @@ Value obj(std::initializer_list<std::pair<const char*, Value>> members) {
 TEST_F(ModelTest, FirstFlightDataConnectsAndReportsThePage) {
   const Value quiet[] = {Value::object(), obj({{"no_such_field", 1}}), obj({{"ias", nullptr}, {"alt", nullptr}}),
                          obj({{"page", "PFD"}, {"backlight", 50}, {"power", true}, {"baro_units", "HPA"}}),
-                         obj({{"ias", "-"}}), obj({{"connected", true}})};
+                         obj({{"connected", true}})};
   for (const Value& v : quiet) {
     m().update(0.033, v);
     EXPECT_FALSE(m().connected) << v.dump();
@@ -282,19 +283,18 @@ TEST_F(ModelTest, ConfigThatIsMissingCorruptOrNotAnObjectKeepsDefaults) {
 }
 
 // Files no unit ever writes: too deep, far too large, or no regular file at all (a FIFO
-// would block the start for good). Each leaves the defaults; only the size is reported.
+// would block the start for good). Each leaves the defaults and is named on the console.
 TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
   const std::string deep = "{\"page\": \"PFD\", \"x\": " + std::string(10000, '[') + std::string(10000, ']') + "}";
-  const std::string large = "{\"page\": \"PFD\", \"x\": \"" + std::string(MAX_CONFIG_BYTES, 'x') + "\"}";
-  const std::pair<const std::string&, bool> cases[] = {{deep, false}, {large, true}};
-  for (const auto& [text, reported] : cases) {
+  const std::string large = "{\"page\": \"PFD\", \"x\": \"" + std::string(plat::MAX_SETTINGS_BYTES, 'x') + "\"}";
+  const std::pair<const std::string&, const char*> cases[] = {{deep, "nested deeper"}, {large, "larger than"}};
+  for (const auto& [text, says] : cases) {
     write_file(config_file(), text);
     ::testing::internal::CaptureStdout();
     make_model();
     const std::string out = test_support::captured_console();
     EXPECT_EQ(m().page, "HSI");
-    EXPECT_EQ(out.find("[Ostra] config file ignored: ") == 0, reported) << out;
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), reported ? 1 : 0);
+    EXPECT_NE(out.find("[Ostra] config problem: " + config_file().string() + ": " + says), std::string::npos) << out;
   }
   std::filesystem::remove(config_file());
 #ifndef _WIN32
@@ -306,6 +306,44 @@ TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
   std::filesystem::create_directory(config_file());
   make_model();
   EXPECT_EQ(m().page, "HSI");
+}
+
+// A unit file with a typo is the only copy of the user's settings: it is named with its
+// line (or key), shown on the messages page, read as far as it can be, and never saved
+// over, whatever the pilot changes and whatever the bridge sends as messages.
+TEST_F(ModelTest, AConfigWithATypoIsNamedShownAndNeverSavedOver) {
+  struct Case {
+    const char* text;
+    const char* says;       // on the console after the file's name
+    const char* page;       // what the model took from it
+  };
+  const Case cases[] = {
+      {R"({"listen": "127.0.0.31", "allow": ["127.0.0.32"], "feedback_to": "127.0.0.32:54053", })",
+       " line 1, column 86: syntax error", "HSI"},
+      {"{\"page\": \"PFD\",\n \"smooth\": \"yes\"}", ": key \"smooth\" must be true or false, not a text", "PFD"},
+      {R"({"page": "PFD", "monitor": 7})", ": key \"monitor\" must be a text in quotes, not a number", "PFD"},
+      {R"({"page": "PFD", "allow": [1]})", ": key \"allow\" must be a text in quotes or a list of them", "PFD"},
+      {"[1]", ": holds a list, not an object", "HSI"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file(config_file(), c.text);
+    ::testing::internal::CaptureStdout();
+    make_model();
+    m().update(0.033, obj({{"messages", Value::array({"FUEL LOW"})}}));
+    m().brg1 = "GPS1";
+    EXPECT_FALSE(m()._save_config());
+    const std::string out = test_support::captured_console();
+    EXPECT_NE(out.find("[Ostra] config problem: " + config_file().string() + c.says), std::string::npos) << out;
+    EXPECT_NE(out.find("nothing is saved over it"), std::string::npos) << out;
+    EXPECT_EQ(read_file(config_file()), c.text);
+    EXPECT_EQ(m().page, c.page);
+    EXPECT_FALSE(m().smooth);
+    ASSERT_GE(m().messages.size(), 3u);
+    EXPECT_EQ(m().messages.back(), "FUEL LOW");
+    EXPECT_EQ(m().messages[0].find("VantrelOstra_A.json"), 0u) << m().messages[0];   // by its name on screen
+    for (const auto& line : m().messages) EXPECT_LE(line.size(), MSG_NOTE_CHARS);
+  }
 }
 
 // The save never writes through a link planted where a temporary might go, and leaves

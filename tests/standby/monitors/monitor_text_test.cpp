@@ -71,7 +71,7 @@ TEST(MonitorReport, FieldsDashesAndUnsafeText) {
 }
 
 TEST(MonitorTable, LinesAsPrinted) {
-  EXPECT_EQ(monitor_table({}), std::vector<std::string>{"[Ostra] No monitors enumerated (Windows only)."});
+  EXPECT_EQ(monitor_table({}), std::vector<std::string>{std::string("[Ostra] ") + NO_MONITORS_TEXT});
 
   MonitorRecord panel = geometry(1920, 0, 480, 320);
   panel.adapter = "\\\\.\\DISPLAY2";
