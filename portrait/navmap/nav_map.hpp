@@ -101,7 +101,8 @@ Rect map_symbol_box(WaypointKind kind, int x, int y);
 // Labels decluttered: in the order of importance, nearer before farther, labels kept last
 // frame first, each at the first free position beside its symbol; one that would overlap
 // a label already placed, a keep-out rectangle, another symbol's centre or the edge of
-// the map is left out. Only a symbol whose centre is on the map gets a label. Labels have
+// the map, or stand nearer another symbol than its own, is left out. Only a symbol whose
+// centre is on the map gets a label. Labels have
 // a dark halo. What is drawn is decided before any label is rendered. With memory, the
 // plan starts from last frame's and is kept for the next.
 void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
