@@ -11,6 +11,7 @@
 #include "platform/text.hpp"
 #include "portrait/app/composition.hpp"
 #include "portrait/link/listener.hpp"
+#include "portrait/navmap/nav_map.hpp"
 
 namespace {
 
@@ -29,6 +30,7 @@ void run_frames(benchmark::State& bs, const char* datagram, FrameMoves moves, bo
   store.set_state(parse_datagram(datagram).batch);
   LoopTimers timers;
   timers.boot_timer = 20.0;
+  MapMemory map_memory;
   plat::Image canvas(WIDTH, HEIGHT);
   canvas.set_antialias(smooth);
   std::vector<double> ms;
@@ -40,7 +42,7 @@ void run_frames(benchmark::State& bs, const char* datagram, FrameMoves moves, bo
     timers.advance(s, 1.0 / FPS);
     timers.boot_timer = 20.0;
     const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
-    Frame f{canvas, s, layout, hsi, fonts, timers};
+    Frame f{canvas, s, layout, hsi, fonts, timers, &map_memory};
     draw_frame(f);
     cairo_surface_flush(canvas.surface());
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "platform/text.hpp"
+#include "portrait/app/composition.hpp"
 #include "portrait/layout/layout.hpp"
+#include "portrait/link/listener.hpp"
 #include "portrait/navmap/nav_map.hpp"
 #include "portrait/navmap/navdata.hpp"
 
@@ -188,6 +190,7 @@ void map_layers(benchmark::State& bs, bool arc, Area area) {
   std::vector<double> ms;
   size_t drawn = 0, labelled = 0;
   int frame = 0;
+  MapMemory memory;   // the labels held from frame to frame, as the frame loop keeps them
   for (auto _ : bs) {
     // The aircraft turns and moves a little every frame, so every symbol moves.
     const double heading = (frame % 360) * 1.0, lat = clat + (frame % 100) * 0.001;
@@ -195,7 +198,7 @@ void map_layers(benchmark::State& bs, bool arc, Area area) {
     MapKeepOut keep;
     keep.labels = route_label_boxes(g.rose_rect, g.roseradius, heading, lat, clon, 160, route, small, L.screen_rect);
     draw_nav_map(canvas, g.rose_rect, g.roseradius, heading, lat, clon, 160, region, font_nav_map(), L.screen_rect,
-                 true, true, true, keep);
+                 true, true, true, keep, &memory);
     draw_fms_route(canvas, g.rose_rect, g.roseradius, heading, lat, clon, 160, route, 1, small, L.screen_rect);
     draw_range_labels(canvas, g.rose_rect, 236, 160, L.screen_rect);
     cairo_surface_flush(canvas.surface());
@@ -214,6 +217,55 @@ void map_layers(benchmark::State& bs, bool arc, Area area) {
   bs.counters["labels"] = double(labelled);
   bs.counters["label_cache_kB"] = double(map_label_cache_bytes(font_nav_map())) / 1024;
 }
+
+// The whole frame with both halves busy over the busiest part of the data (London, 160 nm,
+// every filter on) while turning: the busy frame with the map as the program draws it,
+// labels held from frame to frame.
+void BM_PortraitFrameLondonMap160nm(benchmark::State& bs) {
+  plat::init_text();
+  const Fonts fonts = load_fonts();
+  const Layout layout = make_layout();
+  {
+    Quiet q;
+    regional_waypoints() =
+        filter_waypoints_to_region(load_waypoints(navdata_files().airports, navdata_files().navaids), 51.4, -0.3);
+  }
+  StateStore store;
+  store.set_state(parse_datagram("power_mode=1|pitch=4.5|roll=-12|pitch_cmd=7|roll_cmd=-5|to_from_state=1|"
+                                 "cdi_norm=0.4|gs_norm=-1.3|current_ias=99.5|selected_ias=115|alt=2390|"
+                                 "selected_alt=2500|minimums=1500|wind_direction=250|wind_spd=14|baro_hpa=1009|"
+                                 "heading_deg=37|ap_heading_deg=75|course_deg=50|VOR1_RADIAL=62|VOR2_RADIAL=310|"
+                                 "GPS1_RADIAL=20|centre_needle_mode=3|Left_Needle_Selected=2|"
+                                 "Right_Needle_Selected=1|fpm_value=1350|vor_name=LON|vor_distance=23.4|"
+                                 "LeftNavTEXT=112.80|RightNavTEXT=EGLL|map_range_index=4|decltr_level=3|"
+                                 "aircraft_lat=51.4|aircraft_lon=-0.3")
+                      .batch);
+  LoopTimers timers;
+  MapMemory memory;
+  plat::Image canvas(WIDTH, HEIGHT);
+  std::vector<double> ms;
+  int frame = 0;
+  for (auto _ : bs) {
+    State s = store.get_state();
+    const double t = frame++ % 360;
+    s.value("heading_deg") = StateValue(std::in_place_type<double>, t);
+    s.value("roll") = StateValue(std::in_place_type<double>, -12.0 + (frame % 100) * 0.1);
+    s.value("alt") = StateValue(std::in_place_type<double>, 2380.0 + (frame % 100) * 0.2);
+    s.value("arc_mode") = StateValue(std::in_place_type<long long>, (frame / 2) % 2);
+    const auto t0 = std::chrono::steady_clock::now();
+    timers.advance(s, 1.0 / FPS);
+    timers.boot_timer = 20.0;
+    const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
+    Frame f{canvas, s, layout, hsi, fonts, timers, &memory};
+    draw_frame(f);
+    cairo_surface_flush(canvas.surface());
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  regional_waypoints().clear();
+  bs.counters["median_ms"] = median_ms(ms);
+  bs.counters["budget_share_pct"] = 100.0 * median_ms(ms) / (1000.0 / FPS);
+}
+BENCHMARK(BM_PortraitFrameLondonMap160nm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_MapLayersFullRose160nm(benchmark::State& bs) { map_layers(bs, false, Area::Default); }
 void BM_MapLayersArc160nm(benchmark::State& bs) { map_layers(bs, true, Area::Default); }

@@ -12,6 +12,7 @@
 #include "platform/text.hpp"
 #include "portrait/app/composition.hpp"
 #include "portrait/link/listener.hpp"
+#include "portrait/navmap/nav_map.hpp"
 
 namespace {
 
@@ -37,6 +38,7 @@ void BM_PortraitSteps(benchmark::State& bs) {
                                  "fpm_value=1350|vor_distance=23.4|LeftNavTEXT=112.80")
                       .batch);
   LoopTimers timers;
+  MapMemory map_memory;
   plat::Image canvas(WIDTH, HEIGHT);
   canvas.set_antialias(bs.range(0) != 0);
   std::map<std::string, std::vector<double>> times;
@@ -51,7 +53,7 @@ void BM_PortraitSteps(benchmark::State& bs) {
     timers.advance(s, 1.0 / FPS);
     timers.boot_timer = 20.0;
     const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, false);
-    Frame f{canvas, s, layout, hsi, fonts, timers};
+    Frame f{canvas, s, layout, hsi, fonts, timers, &map_memory};
     auto t0 = Clock::now();
     canvas.fill(BG);
     cairo_surface_flush(canvas.surface());

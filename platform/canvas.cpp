@@ -527,6 +527,31 @@ void Image::push_clip_polygon(std::span<const PointF> pts) {
   cairo_clip(cr_);
 }
 
+void Image::push_clip_excluding(Rect r, std::span<const Rect> holes) {
+  if (!ready()) return;
+  cairo_save(cr_);
+  ++clip_depth_;
+  const cairo_rectangle_int_t outer{r.x, r.y, std::max(0, r.w), std::max(0, r.h)};
+  cairo_region_t* region = cairo_region_create_rectangle(&outer);
+  for (const Rect& h : holes) {
+    if (h.w <= 0 || h.h <= 0) continue;
+    const cairo_rectangle_int_t hole{h.x, h.y, h.w, h.h};
+    cairo_region_subtract_rectangle(region, &hole);
+  }
+  // Whole-pixel rectangles keep the clip a region, which Cairo applies without a mask.
+  cairo_new_path(cr_);
+  const int n = cairo_region_status(region) == CAIRO_STATUS_SUCCESS ? cairo_region_num_rectangles(region) : 0;
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t b;
+    cairo_region_get_rectangle(region, i, &b);
+    cairo_rectangle(cr_, b.x, b.y, b.width, b.height);
+  }
+  if (n == 0) cairo_rectangle(cr_, 0, 0, 0, 0);   // an empty clip, not none
+  cairo_region_destroy(region);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  cairo_clip(cr_);
+}
+
 void Image::pop_clip() {
   if (!ready() || clip_depth_ == 0) return;
   cairo_restore(cr_);

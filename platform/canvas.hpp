@@ -157,6 +157,9 @@ class Image {
   void push_clip(Rect r);
   void push_clip_circle(PointF centre, double radius);
   void push_clip_polygon(std::span<const PointF> pts);
+  // The whole-pixel area r without the rectangles in holes (which may overlap): drawing
+  // then goes round boxes that must stay clear.
+  void push_clip_excluding(Rect r, std::span<const Rect> holes);
   void pop_clip();
 
   // Anti-aliasing of the shape operations (lines, polygons, circles, ellipses, arcs,

@@ -14,6 +14,7 @@
 #include "portrait/app/notices.hpp"
 #include "portrait/app/placement.hpp"
 #include "portrait/app/settings.hpp"
+#include "portrait/navmap/nav_map.hpp"
 #include "portrait/navmap/navdata.hpp"
 
 namespace pelion {
@@ -94,6 +95,7 @@ int run_window(const Options& opts) {
   const Layout layout = make_layout();
   const std::vector<std::string> notices = notice_lines(opts.settings_problems);
   LoopTimers timers;
+  MapMemory map_memory;
   std::optional<FrameInputs> shown_inputs;
   plat::QuietTimer quiet;
   quiet.set_limit(opts.stale_after);
@@ -119,7 +121,7 @@ int run_window(const Options& opts) {
     // Unscaled, the frame is drawn straight into the window's own pixels.
     plat::Image& canvas = window.canvas(WIDTH, HEIGHT, 0, 0);
     canvas.set_antialias(opts.smooth);
-    Frame f{canvas, s, layout, hsi, fonts, timers};
+    Frame f{canvas, s, layout, hsi, fonts, timers, &map_memory};
     draw_frame(f);
     draw_notices(canvas, notices, layout.screen_rect, full_rose_radius(f));
     window.present(canvas, 0, 0, shown.w, shown.h);

@@ -23,7 +23,9 @@
 #include "portrait/navmap/nav_map.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <span>
 #include <string_view>
 
 namespace pelion {
@@ -171,60 +173,149 @@ bool no_navdata_shown(const Frame& f) {
   return beyond_region(regional_bounds(), f.s.num("aircraft_lat"), f.s.num("aircraft_lon"));
 }
 
-// What the map leaves free: everything drawn over it later that a symbol or label would
-// clutter (the boxes, the rose labels, the bezel, the hotkey column, the range label), and
-// the active route's labels.
-MapKeepOut map_keep_out(const Frame& f) {
-  MapKeepOut k;
+Rect bounds_of(std::span<const PointF> pts) {
+  double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+  for (const PointF& p : pts) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const int l = int(std::floor(x0)), t = int(std::floor(y0));
+  return {l, t, int(std::ceil(x1)) - l + 1, int(std::ceil(y1)) - t + 1};
+}
+
+// The station lines under the nav source box, each as wide as it is drawn.
+void station_boxes(const Frame& f, std::vector<Rect>& out) {
+  const State& s = f.s;
+  const Rect hsi = f.L.hsi_rect;
+  const plat::Font& font = f.fonts.font_ias_unit;
+  const Rect box = nav_source_box_geometry(hsi, s.whole("centre_needle_mode")).box;
+  const PointF c = rect_centre(f.hsi.rose_rect);
+  const double reach = std::max(f.hsi.roseradius, f.hsi.markersradius);
+  const auto line = [&](const std::string& text, int top) {
+    const int right = station_text_right(hsi, top, top + font.height(), c, reach);
+    const int w = std::min(font.text_width(text), right - box.x);
+    if (w > 0 && !text.empty()) out.push_back({box.x, top, w, font.height()});
+  };
+  line(s.text("vor_name"), box.bottom() + trunc_int(hsi.h * 0.005));
+  if (s.num("vor_distance") != NO_DISTANCE)
+    line(station_line(s.num("vor_bearing"), s.num("vor_distance")),
+         box.bottom() + font.height() + trunc_int(hsi.h * 0.008));
+}
+
+}  // namespace
+
+// Drawn over the map and the needles: neither may draw on them, so that every reading
+// stays whole. The readout boxes, the station lines, the vertical speed scale with its
+// figures, the hotkey column, the range label, the bezel strip with the nav texts above
+// it, and the menu rows while the menu is up.
+std::vector<Rect> instrument_boxes(const Frame& f) {
+  std::vector<Rect> b;
   const State& s = f.s;
   const Rect hsi = f.L.hsi_rect, screen = f.L.screen_rect;
-  k.no_draw.push_back(range_label_box(full_rose_radius(f), map_range(f), screen));
-  if (no_navdata_shown(f)) k.no_draw.push_back(no_navdata_box(f.hsi.rose_rect, full_rose_radius(f), screen));
+  const Rect range_box = range_label_box(full_rose_radius(f), map_range(f), screen);
+  b.push_back(range_box);
+  if (no_navdata_shown(f)) b.push_back(no_navdata_box(f.hsi.rose_rect, full_rose_radius(f), screen));
+  if (menu_shown(f))
+    for (const Rect& r : menu_geometry(screen).rows) b.push_back(r);
   if (hsi_shown(f)) {
-    k.no_draw.push_back(heading_box_geometry(hsi).box);
-    k.no_draw.push_back(crs_box_rect(hsi));
-    k.no_draw.push_back(ap_hdg_box_rect(hsi));
-    k.no_draw.push_back(hotkey_geometry(hsi).column);
+    b.push_back(heading_box_geometry(hsi).box);
+    b.push_back(crs_box_rect(hsi));
+    b.push_back(ap_hdg_box_rect(hsi));
+    const Rect hotkeys = hotkey_geometry(hsi).column;
+    b.push_back(hotkeys);
     double bar_top = screen.bottom();
     for (const PointF& p : bottom_bar_corners(screen, BEZEL_RATIO)) bar_top = std::min(bar_top, p.y);
     const int top = std::min(trunc_int(bar_top), needle_row_top(screen));
-    k.no_draw.push_back({screen.x, top, screen.w, screen.bottom() - top});
+    b.push_back({screen.x, top, screen.w, screen.bottom() - top});
+    const plat::Font& nav_font = f.fonts.font_crs_hdg;
+    if (auto r = nav_text_box(nav_font, s.text("LeftNavTEXT"), s.whole("Left_Needle_Selected"),
+                              leftnav_space(screen, nav_font, range_box)))
+      b.push_back(*r);
+    if (auto r = nav_text_box(nav_font, s.text("RightNavTEXT"), s.whole("Right_Needle_Selected"),
+                              rightnav_space(screen, nav_font, hotkeys)))
+      b.push_back(*r);
+  }
+  if (full_rose_hsi(f)) {
+    b.push_back(fpm_box_rect(hsi));
+    // The tape with its figures to the right of it, each centred on its tick.
+    const Rect tape = vspeed_tape_rect(hsi);
+    const plat::Font& small = f.fonts.font_small;
+    const int fig_h = small.height();
+    b.push_back({tape.x, tape.y - fig_h / 2, tape.w + 6 + small.text_width("-.5") + 1, tape.h + fig_h + 1});
+    const NavSourceBox nav = nav_source_box_geometry(hsi, s.whole("centre_needle_mode"));
+    b.push_back(nav.box);
+    if (nav.badge) b.push_back(*nav.badge);
+    station_boxes(f, b);
+  }
+  return b;
+}
+
+// What the map leaves free: the instrument's boxes and texts and the rose labels; its
+// labels also keep clear of the active route's labels and the aircraft symbol.
+MapKeepOut map_keep_out(const Frame& f) {
+  MapKeepOut k;
+  const State& s = f.s;
+  k.no_draw = instrument_boxes(f);
+  if (rose_shown(f)) {
     const plat::Font& rose_font = f.fonts.font_alt_h;
-    const PointF c{double(f.hsi.rose_rect.centerx()), double(f.hsi.rose_rect.centery())};
+    const PointF c = rect_centre(f.hsi.rose_rect);
     for (const RoseLabel& l : rose_labels(c, s.num("heading_deg"), f.hsi.roseradius)) {
       const int side = std::max(rose_font.text_width(l.text), rose_font.height());
       k.no_draw.push_back({trunc_int(l.at.x) - side / 2, trunc_int(l.at.y) - side / 2, side, side});
     }
+    k.labels.push_back(bounds_of(aircraft_symbol(c, f.hsi.base_hsiradius)));
   }
-  if (full_rose_hsi(f)) {
-    k.no_draw.push_back(fpm_box_rect(hsi));
-    k.no_draw.push_back(vspeed_tape_rect(hsi));
-    const NavSourceBox nav = nav_source_box_geometry(hsi, s.whole("centre_needle_mode"));
-    k.no_draw.push_back(nav.box);
-    if (nav.badge) k.no_draw.push_back(*nav.badge);
-  }
-  k.labels = route_label_boxes(f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
-                               s.num("aircraft_lon"), map_range(f), s.route("fms_waypoints"), f.fonts.font_small,
-                               screen);
+  const auto route = route_label_boxes(f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
+                                       s.num("aircraft_lon"), map_range(f), s.route("fms_waypoints"),
+                                       f.fonts.font_small, f.L.screen_rect);
+  k.labels.insert(k.labels.end(), route.begin(), route.end());
   return k;
 }
+
+namespace {
+
+// Drawing of the map and of the needles confined to where they may draw: the lower half
+// without the instrument's boxes and texts.
+class InstrumentClip {
+ public:
+  explicit InstrumentClip(Frame& f) : screen_(f.screen) {
+    const std::vector<Rect> boxes = instrument_boxes(f);
+    screen_.push_clip_excluding(f.L.hsi_rect, boxes);
+  }
+  ~InstrumentClip() { screen_.pop_clip(); }
+  InstrumentClip(const InstrumentClip&) = delete;
+  InstrumentClip& operator=(const InstrumentClip&) = delete;
+
+ private:
+  plat::Image& screen_;
+};
 
 void nav_map(Frame& f) {
   const State& s = f.s;
   const long long declutter = s.whole("decltr_level");
+  const InstrumentClip clip(f);
   draw_nav_map(f.screen, f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
                s.num("aircraft_lon"), map_range(f), regional_waypoints(), font_nav_map(), f.L.screen_rect,
-               declutter >= 2, declutter >= 3, declutter >= 1, map_keep_out(f));
+               declutter >= 2, declutter >= 3, declutter >= 1, map_keep_out(f), f.map_memory);
 }
 void fms_route(Frame& f) {
   const State& s = f.s;
+  const InstrumentClip clip(f);
   draw_fms_route(f.screen, f.hsi.rose_rect, f.hsi.roseradius, s.num("heading_deg"), s.num("aircraft_lat"),
                  s.num("aircraft_lon"), map_range(f), s.route("fms_waypoints"), s.whole("fms_active_wp"),
                  f.fonts.font_small, f.L.screen_rect);
 }
 void range_labels(Frame& f) {
-  draw_range_labels(f.screen, f.hsi.rose_rect, full_rose_radius(f), map_range(f), f.L.screen_rect);
+  {
+    const InstrumentClip clip(f);
+    draw_range_ring(f.screen, f.hsi.rose_rect, full_rose_radius(f));
+  }
+  draw_range_box(f.screen, full_rose_radius(f), map_range(f), f.L.screen_rect);
 }
+// The needles and the heading bug over the map, kept off the instrument's texts.
+void begin_needle_clip(Frame& f) {
+  f.screen.push_clip_excluding(f.L.hsi_rect, instrument_boxes(f));
+}
+void end_needle_clip(Frame& f) { f.screen.pop_clip(); }
 // The nav texts keep clear of the range label and the hotkey column.
 void leftnav_info(Frame& f) {
   const Rect range_box = range_label_box(full_rose_radius(f), map_range(f), f.L.screen_rect);
@@ -269,13 +360,17 @@ const std::vector<CompositionStep>& composition() {
       {"draw_hsi_fixed_45_markers", full_rose_hsi, step_hsi_fixed_45_markers},
       {"draw_hsi_rose", rose_shown, step_hsi_rose},
       {"draw_heading_flag", heading_failed, step_heading_flag},
+      {"clip_needles", rose_shown, begin_needle_clip},
       {"draw_solid_needle", left_needle_shown, step_solid_needle},
       {"draw_outlined_needle", right_needle_shown, step_outlined_needle},
       {"draw_hsi_course_needle", course_needle_shown, step_hsi_course_needle},
+      {"unclip_needles", rose_shown, end_needle_clip},
       {"draw_deviation_flag", deviation_flag_shown, step_deviation_flag},
       {"draw_course_flag", course_needle_failed, step_course_flag},
       {"draw_bearing_flags", rose_shown, step_bearing_flags},
+      {"clip_hdg_bug", rose_shown, begin_needle_clip},
       {"draw_hdg_bug", hdg_bug_shown, step_hdg_bug},
+      {"unclip_hdg_bug", rose_shown, end_needle_clip},
       {"draw_heading_box", hsi_shown, step_heading_box},
       {"draw_crs_box", hsi_shown, step_crs_box},
       {"draw_ap_hdg_box", hsi_shown, step_ap_hdg_box},

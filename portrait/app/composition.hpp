@@ -16,6 +16,13 @@ struct CompositionStep {
 };
 const std::vector<CompositionStep>& composition();
 
+struct MapKeepOut;
+
+// The boxes and texts of the instrument in the lower half that neither the map nor the
+// needles may draw on, and what the map keeps clear of in this frame.
+std::vector<plat::Rect> instrument_boxes(const Frame& f);
+MapKeepOut map_keep_out(const Frame& f);
+
 // The full rose's radius in both HSI presentations (the range label and the texts placed
 // by it are sized from it).
 int full_rose_radius(const Frame& f);

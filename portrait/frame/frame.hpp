@@ -48,6 +48,9 @@ struct FrameInputs {
   friend bool operator==(const FrameInputs&, const FrameInputs&) = default;
 };
 
+// What the moving map placed last frame (defined with the map).
+struct MapMemory;
+
 // What every composition step may read.
 struct Frame {
   plat::Image& screen;
@@ -56,6 +59,9 @@ struct Frame {
   const HsiGeometry& hsi;
   const Fonts& fonts;
   const LoopTimers& timers;
+  // The map's memory of its last frame, kept by the frame loop; without one every frame
+  // is placed afresh.
+  MapMemory* map_memory = nullptr;
 };
 
 }  // namespace pelion

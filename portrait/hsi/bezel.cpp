@@ -127,19 +127,33 @@ constexpr int NAV_TEXT_MIDDLE = 24;
 
 int nav_text_bottom(Rect s) { return s.bottom() - needle_row_offset(s) - trunc_int(s.h * 0.005); }
 
+// Centred where it belongs while it fits there; a longer text slides within its room,
+// then shrinks, and what even the smallest legible size cannot hold is cut at the room.
+int nav_text_left(const plat::Font& f, const std::string& text, const NavTextSpace& space) {
+  const int w = f.text_width(text);
+  return std::clamp(space.cx - w / 2, space.box.x, std::max(space.box.x, space.box.right() - w));
+}
+
 void draw_nav_text(plat::Image& screen, const plat::Font& font, const std::string& text, long long source,
                    const NavTextSpace& space) {
   if (!source_name(source)) return;
-  // Centred where it belongs while it fits there; a longer text slides within its room,
-  // then shrinks, and what even the smallest legible size cannot hold is cut at the room.
   const plat::Font& f = plat::fit_font(font, text, space.box.w);
-  const int w = f.text_width(text);
-  const int left = std::clamp(space.cx - w / 2, space.box.x, std::max(space.box.x, space.box.right() - w));
-  plat::draw_text_fit(screen, f, text, NAV_TEXT_GREEN, left, space.box.bottom(), plat::Anchor::BottomLeft,
-                      space.box, false, f.pixel_size());
+  plat::draw_text_fit(screen, f, text, NAV_TEXT_GREEN, nav_text_left(f, text, space), space.box.bottom(),
+                      plat::Anchor::BottomLeft, space.box, false, f.pixel_size());
 }
 
 }  // namespace
+
+std::optional<Rect> nav_text_box(const plat::Font& font, const std::string& text, long long source,
+                                 const NavTextSpace& space) {
+  if (!source_name(source) || text.empty()) return std::nullopt;
+  const plat::Font& f = plat::fit_font(font, text, space.box.w);
+  const int left = nav_text_left(f, text, space);
+  const int x0 = std::max(left, space.box.x), x1 = std::min(left + f.text_width(text), space.box.right());
+  const int y0 = std::max(space.box.bottom() - f.height(), space.box.y);
+  if (x1 <= x0) return std::nullopt;
+  return Rect{x0, y0, x1 - x0, space.box.bottom() - y0};
+}
 
 NavTextSpace leftnav_space(Rect s, const plat::Font& font, Rect range_box) {
   const int bottom = nav_text_bottom(s), top = bottom - font.height();

@@ -52,6 +52,9 @@ struct NavTextSpace {
 };
 NavTextSpace leftnav_space(Rect screen_rect, const plat::Font& font, Rect range_box);
 NavTextSpace rightnav_space(Rect screen_rect, const plat::Font& font, Rect hotkey_column);
+// Where a nav text is drawn in its room, or nothing when its source shows none.
+std::optional<Rect> nav_text_box(const plat::Font& font, const std::string& text, long long source,
+                                 const NavTextSpace& space);
 void draw_leftnav_info(plat::Image& screen, const plat::Font& font, const std::string& text, long long source,
                        const NavTextSpace& space);
 void draw_rightnav_info(plat::Image& screen, const plat::Font& font, const std::string& text, long long source,

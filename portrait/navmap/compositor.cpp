@@ -59,14 +59,49 @@ plat::Rect clip_rect(const plat::Image& img) {
   return intersect({l, t, r - l, b - t}, img.rect());
 }
 
+std::vector<plat::Rect> clip_rects(const plat::Image& img, plat::Rect bounds) {
+  std::vector<plat::Rect> out;
+  bounds = intersect(bounds, img.rect());
+  cairo_t* cr = img.cr();
+  cairo_matrix_t saved;
+  cairo_get_matrix(cr, &saved);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  cairo_set_matrix(cr, &saved);
+  bool ok = list->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; ok && i < list->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = list->rectangles[i];
+    ok = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+         r.height == std::floor(r.height) && std::fabs(r.x) < 1e6 && std::fabs(r.y) < 1e6 && r.width < 1e6 &&
+         r.height < 1e6;
+    const plat::Rect c = intersect({int(r.x), int(r.y), int(r.width), int(r.height)}, bounds);
+    if (ok && c.w > 0 && c.h > 0) out.push_back(c);
+  }
+  cairo_rectangle_list_destroy(list);
+  if (!ok) {
+    out.clear();
+    const plat::Rect c = intersect(bounds, clip_rect(img));
+    if (c.w > 0 && c.h > 0) out.push_back(c);
+  }
+  return out;
+}
+
 Compositor::Compositor(plat::Image& dst, plat::Rect clip)
-    : dst_(dst), data_(dst.mutable_data()), stride_(dst.stride()), clip_(intersect(clip, clip_rect(dst))) {}
+    : dst_(dst), data_(dst.mutable_data()), stride_(dst.stride()), clips_(clip_rects(dst, clip)) {}
 
 Compositor::~Compositor() { dst_.mark_dirty(); }
 
 void Compositor::over(const plat::Image& src, int x, int y) {
+  for (const plat::Rect& c : clips_) over_in(src, x, y, c);
+}
+
+void Compositor::over(const SparseImage& src, int x, int y) {
+  for (const plat::Rect& c : clips_) over_in(src, x, y, c);
+}
+
+void Compositor::over_in(const plat::Image& src, int x, int y, plat::Rect clip) {
   if (!data_ || src.empty()) return;
-  const plat::Rect r = intersect({x, y, src.width(), src.height()}, clip_);
+  const plat::Rect r = intersect({x, y, src.width(), src.height()}, clip);
   if (r.w <= 0 || r.h <= 0) return;
   const uint8_t* sdata = src.data();
   const int sstride = src.stride();
@@ -82,9 +117,9 @@ void Compositor::over(const plat::Image& src, int x, int y) {
   }
 }
 
-void Compositor::over(const SparseImage& src, int x, int y) {
+void Compositor::over_in(const SparseImage& src, int x, int y, plat::Rect clip) {
   if (!data_) return;
-  const plat::Rect box = intersect({x, y, src.width, src.height}, clip_);
+  const plat::Rect box = intersect({x, y, src.width, src.height}, clip);
   if (box.w <= 0 || box.h <= 0) return;
   for (const SparseImage::Run& run : src.runs) {
     const int row = y + run.dy;

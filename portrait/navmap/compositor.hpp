@@ -26,8 +26,8 @@ SparseImage make_sparse(const plat::Image& img);
 
 class Compositor {
  public:
-  // Limits the copies to clip and to the frame's current clip (taken as its bounding box:
-  // callers use rectangle clips only).
+  // Limits the copies to clip and to the frame's current clip: its rectangles when it is
+  // made of whole-pixel rectangles (a region with holes too), else its bounding box.
   Compositor(plat::Image& dst, plat::Rect clip);
   ~Compositor();   // hands the pixels back to Cairo
   Compositor(const Compositor&) = delete;
@@ -36,6 +36,7 @@ class Compositor {
   // src with its top-left corner at (x, y).
   void over(const plat::Image& src, int x, int y);
   void over(const SparseImage& src, int x, int y);
+  const std::vector<plat::Rect>& clips() const { return clips_; }
   // Whether the frame draws its shapes anti-aliased (copied symbols should match).
   bool smooth() const { return dst_.antialias(); }
 
@@ -43,10 +44,15 @@ class Compositor {
   plat::Image& dst_;
   uint8_t* data_;
   int stride_;
-  plat::Rect clip_;
+  std::vector<plat::Rect> clips_;   // disjoint, none empty
+  void over_in(const plat::Image& src, int x, int y, plat::Rect clip);
+  void over_in(const SparseImage& src, int x, int y, plat::Rect clip);
 };
 
 // The current clip of an image as a whole-pixel rectangle (the image's bounds without one).
 plat::Rect clip_rect(const plat::Image& img);
+// The current clip as disjoint whole-pixel rectangles within bounds; its bounding box when
+// it is not made of such rectangles.
+std::vector<plat::Rect> clip_rects(const plat::Image& img, plat::Rect bounds);
 
 }  // namespace pelion

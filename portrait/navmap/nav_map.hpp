@@ -1,7 +1,11 @@
 #pragma once
 // The moving map under the HSI: waypoint symbols, the flight plan and the range ring with
 // its label. Heading-up, centred on the rose, scaled so that the range lies on roseradius.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/text.hpp"
@@ -35,8 +39,8 @@ void draw_vor_symbol(plat::Image& screen, int x, int y, const std::string& name,
 void draw_ndb_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font);
 void draw_airport_symbol(plat::Image& screen, int x, int y, const std::string& name, const plat::Font& font);
 
-// Where the map may not draw: the boxes and texts drawn over it, and labels already placed
-// (the active route's), which map labels must not overlap.
+// Where the map may not draw: the boxes and texts drawn over it, and what map labels must
+// keep clear of (the active route's labels, the aircraft symbol).
 struct MapKeepOut {
   std::vector<Rect> no_draw;   // neither a symbol nor a label touches these
   std::vector<Rect> labels;    // a map label touching one of these is left out
@@ -46,29 +50,65 @@ struct MapKeepOut {
 inline constexpr size_t MAX_MAP_SYMBOLS = 300;
 // Bytes of rendered labels kept between frames (per font).
 inline constexpr size_t MAP_LABEL_CACHE_BYTES = 4u << 20;
+// From this range on, a symbol that would overlap a more important one is left out, so
+// that busy areas stay readable.
+inline constexpr double MAP_THIN_FROM_NM = 80;
+// The dark outline around every label, in pixels.
+inline constexpr int MAP_LABEL_HALO = 2;
+inline constexpr Color MAP_LABEL_HALO_COLOUR{0, 0, 0};
+
+// What one frame of the map placed, for the next frame: labels keep their place while
+// their symbol stays in view, and a symbol kept at a long range stays before a newcomer
+// of the same importance. The frame loop owns one per map; nothing else keeps it.
+struct MapMemory {
+  std::unordered_map<uint64_t, uint8_t> labels;   // waypoint key -> label position
+  std::unordered_set<uint64_t> symbols;           // waypoint keys of the symbols drawn
+};
+
+// Importance of a waypoint, 0 the most important: large airports; VORs with DME; plain
+// VORs and medium airports; NDBs and small airports; marine NDBs.
+int map_importance(WaypointKind kind, uint8_t rank);
 
 // What a frame of the map shows, decided before anything is rendered: the symbols, most
-// important first, each with the box of its label when the label is kept.
+// important first, each with the box of its label (text only, without the halo) when the
+// label is kept.
 struct MapItem {
   WaypointKind kind;
   PixelPoint p;
   const std::string* name;   // into the waypoint list
   bool labelled;
-  Rect label;                // where the label goes (also when left out)
+  Rect label;                // where the label's text goes when it is kept
+  uint64_t key = 0;          // the waypoint from frame to frame
+  uint8_t slot = 0;          // which of the label positions beside the symbol (0 the usual one)
+  uint8_t rank = 0;
 };
 std::vector<MapItem> plan_nav_map(Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
                                   double aircraft_lon, double range_nm, const Waypoints& waypoints,
                                   const plat::Font& font, Rect screen_rect, bool vor_filter, bool ndb_filter,
-                                  bool airport_filter, const MapKeepOut& keep_out = {});
+                                  bool airport_filter, const MapKeepOut& keep_out = {},
+                                  const MapMemory* last = nullptr);
+// Keeps what a plan placed for the next frame.
+void remember(MapMemory& memory, const std::vector<MapItem>& plan);
 
-// Symbols where the projection puts them; labels decluttered: in the order airports, VORs,
-// NDBs, nearer before farther within each, a label that would overlap one already placed
-// (or a keep-out rectangle) is left out. What is drawn is decided before any label is
-// rendered.
+// The positions a label may take beside its symbol, the usual one (as the table of
+// symbols gives it) first: the mirror image of it, then the other sides.
+inline constexpr int MAP_LABEL_SLOTS = 5;
+std::optional<Rect> map_label_slot(WaypointKind kind, int slot, int x, int y, int w, int h);
+// The drawn part of a symbol around its centre.
+Rect map_symbol_box(WaypointKind kind, int x, int y);
+
+// Symbols where the projection puts them, thinned by importance from MAP_THIN_FROM_NM on.
+// Labels decluttered: in the order of importance, nearer before farther, labels kept last
+// frame first, each at the first free position beside its symbol; one that would overlap
+// a label already placed, a keep-out rectangle, another symbol's centre or the edge of
+// the map, or stand nearer another symbol than its own, is left out. Only a symbol whose
+// centre is on the map gets a label. Labels have
+// a dark halo. What is drawn is decided before any label is rendered. With memory, the
+// plan starts from last frame's and is kept for the next.
 void draw_nav_map(plat::Image& screen, Rect rose_rect, int roseradius, double heading_deg, double aircraft_lat,
                   double aircraft_lon, double range_nm, const Waypoints& waypoints, const plat::Font& font,
                   Rect screen_rect, bool vor_filter, bool ndb_filter, bool airport_filter,
-                  const MapKeepOut& keep_out = {});
+                  const MapKeepOut& keep_out = {}, MapMemory* memory = nullptr);
 
 // Bytes the map's rendered labels hold for a font.
 size_t map_label_cache_bytes(const plat::Font& font);
@@ -97,6 +137,9 @@ RangeLabelGeometry range_label_geometry(Rect screen_rect, int radius, int text_w
 std::string range_text(double range_nm);   // "40nm"
 Rect range_label_box(int radius, double range_nm, Rect screen_rect);
 void draw_range_labels(plat::Image& screen, Rect rose_rect, int radius, double range_nm, Rect screen_rect);
+// Its two parts: the ring belongs to the map (under the needles), the box to the readouts.
+void draw_range_ring(plat::Image& screen, Rect rose_rect, int radius);
+void draw_range_box(plat::Image& screen, int radius, double range_nm, Rect screen_rect);
 
 // Flight plan colours and fills by position relative to the active point.
 Color leg_colour(long long i, long long active);     // leg from point i to point i + 1

@@ -57,19 +57,27 @@ std::optional<double> read_csv_real(std::string_view s) {
   return v;
 }
 
-// Kind of a row from its type field, or nothing to drop it.
-using Classifier = std::optional<WaypointKind> (*)(std::string_view type);
+// Kind and rank of a row from its type field, or nothing to drop it.
+struct RowClass {
+  WaypointKind kind;
+  uint8_t rank;
+};
+using Classifier = std::optional<RowClass> (*)(std::string_view type);
 
-std::optional<WaypointKind> airport_kind(std::string_view type) {
+std::optional<RowClass> airport_kind(std::string_view type) {
   type = trim(type);   // compared as written: Small_Airport is not an airport here
-  if (type == "large_airport" || type == "medium_airport" || type == "small_airport") return WaypointKind::Airport;
+  if (type == "large_airport") return RowClass{WaypointKind::Airport, 0};
+  if (type == "medium_airport") return RowClass{WaypointKind::Airport, 1};
+  if (type == "small_airport") return RowClass{WaypointKind::Airport, 2};
   return std::nullopt;
 }
 
-std::optional<WaypointKind> navaid_kind(std::string_view type) {
+std::optional<RowClass> navaid_kind(std::string_view type) {
   const std::string t = upper(trim(type));
-  if (t.find("VOR") != std::string::npos) return WaypointKind::Vor;
-  if (t == "NDB" || t == "NDB-DME" || t == "MARINE_NDB") return WaypointKind::Ndb;
+  if (t.find("VOR") != std::string::npos) return RowClass{WaypointKind::Vor, uint8_t(t == "VOR" ? 1 : 0)};
+  if (t == "NDB-DME") return RowClass{WaypointKind::Ndb, 0};
+  if (t == "NDB") return RowClass{WaypointKind::Ndb, 1};
+  if (t == "MARINE_NDB") return RowClass{WaypointKind::Ndb, 2};
   return std::nullopt;
 }
 
@@ -91,14 +99,14 @@ bool read_rows(std::istream& in, const fs::path& path, Classifier kind_of, Add&&
     const size_t needed = std::max({*c_type, *c_ident, *c_lat, *c_lon}) + 1;
     while (auto row = reader.next()) {
       if (row->size() < needed) continue;
-      const auto kind = kind_of((*row)[*c_type]);
-      if (!kind) continue;
+      const auto cls = kind_of((*row)[*c_type]);
+      if (!cls) continue;
       const std::string_view ident = trim((*row)[*c_ident]);
       if (ident.empty() || ident.size() > MAX_IDENT_BYTES || upper(ident.substr(0, 3)) == "GB-") continue;
       const auto lat = read_csv_real((*row)[*c_lat]), lon = read_csv_real((*row)[*c_lon]);
       // Out-of-range positions are bad rows, and would only fold round the globe in the map.
       if (!lat || !lon || !(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 180)) continue;
-      if (!add(*kind, ident, *lat, *lon)) {
+      if (!add(*cls, ident, *lat, *lon)) {
         full = true;
         return;
       }
@@ -177,9 +185,9 @@ Waypoints load_waypoints(const fs::path& airports_path, const fs::path& navaids_
   Waypoints out;
   load_files(
       airports_path, navaids_path,
-      [&](WaypointKind k, std::string_view ident, double lat, double lon) {
+      [&](RowClass c, std::string_view ident, double lat, double lon) {
         if (out.size() >= MAX_LOADED_WAYPOINTS) return false;
-        out.push_back({std::string(kind_name(k)), std::string(ident), lat, lon});
+        out.push_back({std::string(kind_name(c.kind)), std::string(ident), lat, lon, c.rank});
         return true;
       },
       [&] { return out.size(); }, stop);
@@ -218,14 +226,14 @@ int grid_col(double lon) { return std::clamp(int(std::floor(lon + 180)), 0, GRID
 
 class WorldNavData::Builder {
  public:
-  bool add(WaypointKind kind, std::string_view ident, double lat, double lon) {
+  bool add(WaypointKind kind, uint8_t rank, std::string_view ident, double lat, double lon) {
     if (points_.size() >= MAX_LOADED_WAYPOINTS) return false;
     auto [it, fresh] = interned_.try_emplace(std::string(ident), uint32_t(names_.size()));
     if (fresh) {
       names_.append(ident);
       names_.push_back('\0');
     }
-    points_.push_back({float(lat), float(lon), it->second, kind});
+    points_.push_back({float(lat), float(lon), it->second, kind, rank});
     return true;
   }
   size_t size() const { return points_.size(); }
@@ -255,7 +263,7 @@ WorldNavData WorldNavData::load(const fs::path& airports_path, const fs::path& n
   Builder b;
   load_files(
       airports_path, navaids_path,
-      [&](WaypointKind k, std::string_view ident, double lat, double lon) { return b.add(k, ident, lat, lon); },
+      [&](RowClass c, std::string_view ident, double lat, double lon) { return b.add(c.kind, c.rank, ident, lat, lon); },
       [&] { return b.size(); }, stop);
   return b.finish();
 }
@@ -266,7 +274,7 @@ WorldNavData WorldNavData::from(const Waypoints& list) {
     const WaypointKind k = w.type == "AIRPORT" ? WaypointKind::Airport
                            : w.type == "VOR"   ? WaypointKind::Vor
                                                : WaypointKind::Ndb;
-    if (!b.add(k, w.name, w.lat, w.lon)) break;
+    if (!b.add(k, w.rank, w.name, w.lat, w.lon)) break;
   }
   return b.finish();
 }
@@ -320,7 +328,7 @@ Waypoints WorldNavData::cut(double lat0, double lon0, double radius_nm, size_t m
   out.reserve(within.size());
   for (const auto& [d, i] : within) {
     const Point& p = points_[i];
-    out.push_back({std::string(kind_name(p.kind)), std::string(name(p)), p.lat, p.lon});
+    out.push_back({std::string(kind_name(p.kind)), std::string(name(p)), p.lat, p.lon, p.rank});
   }
   return out;
 }

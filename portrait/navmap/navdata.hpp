@@ -12,11 +12,14 @@
 namespace pelion {
 
 // One map symbol: type "AIRPORT", "VOR" or "NDB", the ident as its name, degrees north and
-// east.
+// east, and its rank within its kind (0 the most useful: large airports, VORs and NDBs with
+// DME; then medium airports and plain VORs and NDBs; then small airports and marine NDBs),
+// by which the map thins its symbols at long ranges.
 struct Waypoint {
   std::string type;
   std::string name;
   double lat = 0, lon = 0;
+  uint8_t rank = 0;
   friend bool operator==(const Waypoint&, const Waypoint&) = default;
 };
 using Waypoints = std::vector<Waypoint>;
@@ -80,6 +83,7 @@ class WorldNavData {
     float lat, lon;
     uint32_t name;        // offset of the NUL-terminated ident in the name store
     WaypointKind kind;
+    uint8_t rank;
   };
   // Reads both files as load_waypoints does (same rules and console lines) into the grid.
   static WorldNavData load(const std::filesystem::path& airports_path, const std::filesystem::path& navaids_path,

@@ -130,6 +130,18 @@ const CoverageCase kRules[] = {
        i.pop_clip();  // unbalanced pop is ignored
      },
      in_rect({2, 2, 10, 10})},
+    // Holes that overlap each other and reach past the area stay holes.
+    {"ClipExcludingHoles",
+     [](Image& i) {
+       const Rect holes[] = {{4, 4, 4, 4}, {6, 6, 4, 4}, {12, 0, 20, 5}};
+       i.push_clip_excluding({2, 2, 14, 12}, holes);
+       i.fill(kInk);
+       i.pop_clip();
+     },
+     [](int x, int y) {
+       const auto in = [&](int l, int t, int w, int h) { return x >= l && x < l + w && y >= t && y < t + h; };
+       return in(2, 2, 14, 12) && !in(4, 4, 4, 4) && !in(6, 6, 4, 4) && !in(12, 0, 20, 5);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvas, PixelRules, ::testing::ValuesIn(kRules),

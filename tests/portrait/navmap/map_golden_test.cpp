@@ -77,3 +77,32 @@ TEST(MapGolden, FollowModeNearSanFrancisco) {
   draw_range_labels(img, g.rose_rect, 236, 40, L.screen_rect);
   golden::expect_matches(img, "portrait_map_follow_sf");
 }
+
+// Whole frames with the map as a pilot sees it: the default region at 40 nm with the
+// station readout and both nav texts, and the busiest part of the data (London) at 160 nm
+// in the arc view. Labels with their halos, beside their symbols, off every readout.
+TEST(MapGolden, FramesOverTheDefaultRegionAndLondon) {
+  const Waypoints all = [] {
+    test::CaptureStdout quiet;
+    return load_waypoints(test::FIXTURE_DIR / "airports.csv", test::FIXTURE_DIR / "navaids.csv");
+  }();
+  const std::string readouts = "power_mode=1|decltr_level=3|centre_needle_mode=1|VOR1_RADIAL=240|to_from_state=1|"
+                               "cdi_norm=0.4|vor_name=DAP|vor_bearing=240|vor_distance=4.2|Left_Needle_Selected=1|"
+                               "LeftNavTEXT=112.80|Right_Needle_Selected=2|VOR2_RADIAL=120|RightNavTEXT=EGCN|";
+  struct Case {
+    const char* name;
+    double lat, lon;
+    std::string state;
+  } cases[] = {
+      {"portrait_map_frame_default", REGION_LAT, REGION_LON, readouts + "map_range_index=2|heading_deg=0"},
+      {"portrait_map_frame_london_arc", 51.4, -0.3,
+       readouts + "map_range_index=4|heading_deg=200|arc_mode=1|aircraft_lat=51.4|aircraft_lon=-0.3"},
+  };
+  for (const Case& c : cases) {
+    regional_waypoints() = filter_waypoints_to_region(all, c.lat, c.lon);
+    regional_bounds() = {c.lat, c.lon, 300};
+    golden::expect_matches(test::render_frame(test::state_with(c.state)), c.name);
+  }
+  regional_waypoints().clear();
+  regional_bounds() = {};
+}

@@ -103,7 +103,8 @@ TEST(MapSymbols, ShapesAndLabelPlaces) {
 }
 
 // Symbols within 30 pixels outside the map area are drawn and clipped to it; farther out
-// they are skipped, even where a label would reach into the area.
+// they are skipped. Only a symbol whose centre is on the map has a label: a label beside a
+// symbol off the map would stand against whatever symbol is drawn there.
 TEST(MapSymbols, TestMarginAndClip) {
   EXPECT_EQ(map_area(SCREEN_RECT), (Rect{0, 640, 720, 640}));
   EXPECT_EQ(map_test_area(SCREEN_RECT), (Rect{-30, 610, 780, 700}));
@@ -118,7 +119,8 @@ TEST(MapSymbols, TestMarginAndClip) {
   draw_nav_map(img, MAP_ROSE, 236, 0, LAT, LON, 40, w, map_label_font(), SCREEN_RECT, true, true, true);
   EXPECT_TRUE(same_rgb(img.pixel(360, 641), MAP_SYMBOL));    // lower end of the cross
   EXPECT_EQ(count_colour(img, {0, 560, 720, 80}, MAP_SYMBOL), 0);   // nothing above the clip
-  EXPECT_GT(count_colour(img, {0, 1040, 80, 40}, MAP_SYMBOL), 20);  // LEFT20's label
+  EXPECT_GT(count_colour(img, {0, 1036, 5, 49}, MAP_SYMBOL), 0);    // LEFT20's cross reaches in
+  EXPECT_EQ(count_colour(img, {6, 1030, 120, 60}, MAP_SYMBOL), 0);  // but not its label
   EXPECT_EQ(count_colour(img, {0, 1180, 80, 60}, MAP_SYMBOL), 0);   // LEFT40's would be here
 }
 

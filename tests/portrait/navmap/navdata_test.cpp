@@ -135,11 +135,13 @@ TEST(NavData, DroppingRulesOnSmallFiles) {
              "ND,NDB,1,\n");
   CaptureStdout out;
   const Waypoints w = load_waypoints(dir / "airports.csv", dir / "navaids.csv");
+  // Ranks: large, medium, small airports 0, 1, 2; VORs with DME 0, plain VORs 1; NDBs with
+  // DME 0, plain NDBs 1, marine NDBs 2.
   const Waypoints expected = {
-      {"AIRPORT", "EGLL", 51.5, -0.5}, {"AIRPORT", "EGXX", 52, 1},   {"AIRPORT", "EGSM", 53, 1},
-      {"AIRPORT", "EGPOLE", -90, 180}, {"AIRPORT", "EGLAST", 54.25, 1.5}, {"VOR", "VA", 50, 1},       {"VOR", "VB", 50, 1},
-      {"VOR", "VC", 50, 1},            {"NDB", "NA", 50, 1},         {"NDB", "NB", 50, 1},
-      {"NDB", "NC", 50, 1}};
+      {"AIRPORT", "EGLL", 51.5, -0.5, 0},     {"AIRPORT", "EGXX", 52, 1, 1},        {"AIRPORT", "EGSM", 53, 1, 2},
+      {"AIRPORT", "EGPOLE", -90, 180, 2},     {"AIRPORT", "EGLAST", 54.25, 1.5, 2}, {"VOR", "VA", 50, 1, 0},
+      {"VOR", "VB", 50, 1, 0},                {"VOR", "VC", 50, 1, 1},              {"NDB", "NA", 50, 1, 1},
+      {"NDB", "NB", 50, 1, 0},                {"NDB", "NC", 50, 1, 2}};
   EXPECT_EQ(w, expected);
   EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 5",
                                                    "[NavData] Total waypoints loaded: 11"}));
@@ -150,7 +152,7 @@ TEST(NavData, AHeaderWithoutAColumnKeepsNothingOfThatFile) {
   write_file(dir / "airports.csv", "ident,type,latitude_deg\nEGLL,large_airport,51\n");
   write_file(dir / "navaids.csv", "ident,type,latitude_deg,longitude_deg\nVA,VOR,50,1\n");
   CaptureStdout out;
-  EXPECT_EQ(load_waypoints(dir / "airports.csv", dir / "navaids.csv"), (Waypoints{{"VOR", "VA", 50, 1}}));
+  EXPECT_EQ(load_waypoints(dir / "airports.csv", dir / "navaids.csv"), (Waypoints{{"VOR", "VA", 50, 1, 1}}));
 }
 
 // A file the fetch could not get must not stop the program: the map starts without it.
@@ -159,7 +161,7 @@ TEST(NavData, AMissingFileIsReportedAndTheOtherStillLoads) {
   write_file(dir / "navaids.csv", "ident,type,latitude_deg,longitude_deg\nVA,VOR,50,1\n");
   CaptureStdout out;
   const Waypoints w = load_waypoints(dir / "airports.csv", dir / "navaids.csv");
-  EXPECT_EQ(w, (Waypoints{{"VOR", "VA", 50, 1}}));
+  EXPECT_EQ(w, (Waypoints{{"VOR", "VA", 50, 1, 1}}));
   const auto lines = out.lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(lines[0].starts_with("[NavData] airports.csv ")) << lines[0];
@@ -175,7 +177,7 @@ TEST(NavData, AnAbsurdlyLargeFileIsRefused) {
   fs::resize_file(dir / "airports.csv", MAX_NAVDATA_FILE_BYTES + 1);  // sparse: takes no disk
   write_file(dir / "navaids.csv", "ident,type,latitude_deg,longitude_deg\nVA,VOR,50,1\n");
   CaptureStdout out;
-  EXPECT_EQ(load_waypoints(dir / "airports.csv", dir / "navaids.csv"), (Waypoints{{"VOR", "VA", 50, 1}}));
+  EXPECT_EQ(load_waypoints(dir / "airports.csv", dir / "navaids.csv"), (Waypoints{{"VOR", "VA", 50, 1, 1}}));
   const auto lines = out.lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0],
@@ -193,7 +195,7 @@ TEST(NavData, RealFilesAndTheRegion) {
   ASSERT_EQ(all.size(), 369u);
   EXPECT_EQ(all.front(), (Waypoint{"AIRPORT", "EFHK", 60.318363, 24.963341}));
   EXPECT_EQ(all[63], (Waypoint{"AIRPORT", "KSFO", 37.619806, -122.374821}));
-  EXPECT_EQ(all[64], (Waypoint{"NDB", "1A", 52.55889892578125, -55.78219985961914}));
+  EXPECT_EQ(all[64], (Waypoint{"NDB", "1A", 52.55889892578125, -55.78219985961914, 1}));
   EXPECT_EQ(all.back().name, "ZL");
 
   const Waypoints region = filter_waypoints_to_region(all, REGION_LAT, REGION_LON);
@@ -211,7 +213,7 @@ TEST(NavData, CompleteRealFiles) {
   EXPECT_EQ(out.lines(), (std::vector<std::string>{"[NavData] Airports loaded: 63",
                                                    "[NavData] Total waypoints loaded: 10462"}));
   ASSERT_EQ(all.size(), 10462u);
-  EXPECT_EQ(all[63], (Waypoint{"NDB", "1A", 52.55889892578125, -55.78219985961914}));
+  EXPECT_EQ(all[63], (Waypoint{"NDB", "1A", 52.55889892578125, -55.78219985961914, 1}));
   EXPECT_EQ(all.back().name, "ZZZ");
   // The excerpt holds every row of the default region.
   EXPECT_EQ(filter_waypoints_to_region(all, REGION_LAT, REGION_LON).size(), 293u);

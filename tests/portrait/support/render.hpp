@@ -25,19 +25,22 @@ inline State state_with(std::string_view datagram) {
   return store.get_state();
 }
 
-// Draws a whole frame for the state on an existing canvas, as the program does every frame.
-inline void draw_frame_on(plat::Image& canvas, const State& s, double boot_timer = 20.0, LoopTimers timers = {}) {
+// Draws a whole frame for the state on an existing canvas, as the program does every frame;
+// with map_memory, the map starts from what it placed in the frame before.
+inline void draw_frame_on(plat::Image& canvas, const State& s, double boot_timer = 20.0, LoopTimers timers = {},
+                          MapMemory* map_memory = nullptr) {
   static const Layout layout = make_layout();
   timers.boot_timer = boot_timer;
   const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
-  Frame f{canvas, s, layout, hsi, fonts(), timers};
+  Frame f{canvas, s, layout, hsi, fonts(), timers, map_memory};
   draw_frame(f);
 }
 
 // A whole frame for the state, with the boot timer given (past the boot by default).
-inline plat::Image render_frame(const State& s, double boot_timer = 20.0, LoopTimers timers = {}) {
+inline plat::Image render_frame(const State& s, double boot_timer = 20.0, LoopTimers timers = {},
+                                MapMemory* map_memory = nullptr) {
   plat::Image canvas(WIDTH, HEIGHT);
-  draw_frame_on(canvas, s, boot_timer, timers);
+  draw_frame_on(canvas, s, boot_timer, timers, map_memory);
   return canvas;
 }
 
