@@ -117,3 +117,20 @@ TEST(WrongKinds, FailedInputsRemoveTheirSymbolAndRaiseAFlag) {
     }
   }
 }
+
+// The loop's stale flag (set after --stale-after seconds without a datagram) raises an
+// amber "NO DATA" over the attitude; the frame inputs tell the two pictures apart, so the
+// flag is drawn even when no value changed.
+TEST(WrongKinds, AStaleBridgeRaisesNoData) {
+  using pelion::test::count_colour;
+  const State s = state_with("power_mode=1");
+  LoopTimers stale;
+  stale.stale = true;
+  const Rect att = make_layout().att_rect;
+  EXPECT_EQ(count_colour(render_frame(s), att, AMBER), 0);
+  EXPECT_GT(count_colour(render_frame(s, 20.0, stale), att, AMBER), 0);
+  stale.boot_timer = 20.0;
+  LoopTimers fresh = stale;
+  fresh.stale = false;
+  EXPECT_FALSE(FrameInputs::of(s, stale) == FrameInputs::of(s, fresh));
+}

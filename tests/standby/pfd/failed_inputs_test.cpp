@@ -148,5 +148,26 @@ TEST_F(FailedInputs, EmptyOrBlankNumbersFailAsOnThePortrait) {
   }
 }
 
+// With a limit set, flight data that stops for that long raises an amber "NO DATA" over the
+// attitude until data returns; without one (the default) nothing ever times out.
+TEST_F(FailedInputs, AQuietBridgeRaisesNoDataOnlyWhenAsked) {
+  const plat::Rect all{0, 0, OSTRA_W, OSTRA_H};
+  for (const bool limited : {false, true}) {
+    SCOPED_TRACE(limited ? "--stale-after 2" : "no limit");
+    make_model();
+    m().booting = false;
+    if (limited) m().quiet.set_limit(2.0);
+    m().update(0.1, parse_datagram("PAGE=PFD;PITCH=0;ROLL=0;IAS=100").fields);
+    for (int i = 0; i < 30; ++i) m().update(0.1, Value::object());   // 3 s without data
+    plat::Image quiet(OSTRA_W, OSTRA_H);
+    m().draw(quiet);
+    EXPECT_EQ(exact_count(quiet, all, AMBER) > 0, limited);
+    m().update(0.1, parse_datagram("IAS=101").fields);
+    plat::Image back(OSTRA_W, OSTRA_H);
+    m().draw(back);
+    EXPECT_EQ(exact_count(back, all, AMBER), 0);
+  }
+}
+
 }  // namespace
 }  // namespace ostra
