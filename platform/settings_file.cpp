@@ -109,6 +109,10 @@ SettingsRead parse_settings_text(const std::string& name, std::string_view text,
   } catch (const SettingsJson::parse_error& e) {
     r.problems.push_back(name + " " + parse_error_text(e.what()));
     return r;
+  } catch (const SettingsJson::exception&) {
+    // The reader's other refusal: a number beyond a double's range, such as 2e308.
+    r.problems.push_back(name + ": holds a number too large to read");
+    return r;
   }
   if (!v.is_object()) {
     r.problems.push_back(name + ": holds " + kind_of(v) + ", not an object of settings in { }");

@@ -30,6 +30,7 @@ TEST(SettingsFile, ProblemsNameTheLineOrTheKey) {
         "f.json: key \"t\" must be a text in quotes, not a number"}, 1},
       {R"({"on": null})", {}, 1},   // null reads as not set
       {"[true]", {"f.json: holds a list, not an object of settings in { }"}, 0},
+      {R"({"n": 2e308})", {"f.json: holds a number too large to read"}, 0},
       {std::string(100, '[') + std::string(100, ']'), {"f.json: nested deeper than 32 levels; a settings file is one "
                                                         "flat object"}, 0},
   };
