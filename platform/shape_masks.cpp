@@ -124,25 +124,6 @@ bool shape_key(cairo_t* cr, bool stroke, std::string& k) {
   return true;
 }
 
-// The device rectangles of the clip, or false when it is not made of whole-pixel rectangles.
-bool clip_rects(cairo_t* cr, std::vector<cairo_rectangle_int_t>& out) {
-  cairo_matrix_t saved;
-  cairo_get_matrix(cr, &saved);
-  cairo_identity_matrix(cr);
-  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-  cairo_set_matrix(cr, &saved);
-  bool ok = list->status == CAIRO_STATUS_SUCCESS;
-  for (int i = 0; ok && i < list->num_rectangles; ++i) {
-    const cairo_rectangle_t& r = list->rectangles[i];
-    const double ints[] = {r.x, r.y, r.width, r.height};
-    for (double v : ints) ok = ok && v == std::floor(v) && std::fabs(v) < 1e6;
-    if (ok) out.push_back({static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                           static_cast<int>(r.height)});
-  }
-  cairo_rectangle_list_destroy(list);
-  return ok;
-}
-
 // Rasterises the current path of cr into a mask of its device extents; false when it is
 // empty, not finite or too large.
 bool make_mask(cairo_t* cr, bool stroke, const std::vector<cairo_rectangle_int_t>& clips, Mask& out) {
@@ -361,6 +342,24 @@ bool source_pixel(cairo_t* cr, std::uint32_t& out) {
 }
 
 }  // namespace
+
+bool clip_rects(cairo_t* cr, std::vector<cairo_rectangle_int_t>& out) {
+  cairo_matrix_t saved;
+  cairo_get_matrix(cr, &saved);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  cairo_set_matrix(cr, &saved);
+  bool ok = list->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; ok && i < list->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = list->rectangles[i];
+    const double ints[] = {r.x, r.y, r.width, r.height};
+    for (double v : ints) ok = ok && v == std::floor(v) && std::fabs(v) < 1e6;
+    if (ok) out.push_back({static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                           static_cast<int>(r.height)});
+  }
+  cairo_rectangle_list_destroy(list);
+  return ok;
+}
 
 void paint(cairo_t* cr, cairo_surface_t* target, bool stroke) {
   auto direct = [&] { stroke ? cairo_stroke(cr) : cairo_fill(cr); };

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace plat::shape_masks {
 
@@ -17,6 +18,9 @@ namespace plat::shape_masks {
 // once, a huge or non-finite one, a context in error).
 void paint(cairo_t* cr, cairo_surface_t* target, bool stroke);
 
+// Appends the device rectangles of cr's clip to out; false when the clip is not made of
+// whole-pixel rectangles (then out holds a part and should not be used).
+bool clip_rects(cairo_t* cr, std::vector<cairo_rectangle_int_t>& out);
 // Bytes the masks of the calling thread hold now, and their bound.
 std::size_t bytes();
 constexpr std::size_t BUDGET = 6u << 20;

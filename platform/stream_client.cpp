@@ -125,12 +125,10 @@ bool StreamClient::connect_tcp(const Endpoint& to) {
   return false;
 }
 
-StreamClient::Status StreamClient::wait_connected(double seconds) {
-  if (!is_open()) return Status::Error;
-  if (connected_) return Status::Ok;
+StreamClient::Status StreamClient::wait_for(short events, double seconds) {
   pollfd p{};
   p.fd = st_sock(sock_);
-  p.events = POLLOUT;
+  p.events = events;
   const int n = st_poll(&p, st_millis(seconds));
   if (n == 0) return Status::Timeout;
   if (n < 0) {
@@ -139,6 +137,13 @@ StreamClient::Status StreamClient::wait_connected(double seconds) {
     err_ = st_text(e);
     return Status::Error;
   }
+  return Status::Ok;
+}
+
+StreamClient::Status StreamClient::wait_connected(double seconds) {
+  if (!is_open()) return Status::Error;
+  if (connected_) return Status::Ok;
+  if (const Status w = wait_for(POLLOUT, seconds); w != Status::Ok) return w;
   int so_error = 0;
   socklen_t len = sizeof so_error;
   ::getsockopt(st_sock(sock_), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&so_error), &len);
@@ -222,17 +227,7 @@ StreamClient::Status StreamClient::read(std::string& out, size_t max_bytes, doub
     return Status::Ok;
   }
 #endif
-  pollfd p{};
-  p.fd = st_sock(sock_);
-  p.events = POLLIN;
-  const int ready = st_poll(&p, st_millis(seconds));
-  if (ready == 0) return Status::Timeout;
-  if (ready < 0) {
-    const int e = st_error();
-    if (st_interrupted(e)) return Status::Timeout;
-    err_ = st_text(e);
-    return Status::Error;
-  }
+  if (const Status w = wait_for(POLLIN, seconds); w != Status::Ok) return w;
   const auto n = ::recv(st_sock(sock_), buf, static_cast<st_size>(want), 0);
   if (n == 0) return Status::Closed;
   if (n < 0) {

@@ -36,6 +36,9 @@ class StreamClient {
   const std::string& error() const { return err_; }
 
  private:
+  // Waits until the socket is ready for the poll events, at most `seconds`; an
+  // interrupted wait counts as a time-out.
+  Status wait_for(short events, double seconds);
   std::uintptr_t sock_ = ~std::uintptr_t{0};   // socket, or none
   void* pipe_ = nullptr;                        // Windows pipe handle, or none
   void* event_ = nullptr;                       // its overlapped-I/O event

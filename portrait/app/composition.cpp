@@ -254,7 +254,7 @@ std::vector<Rect> instrument_boxes(const Frame& f) {
 MapKeepOut map_keep_out(const Frame& f) {
   MapKeepOut k;
   const State& s = f.s;
-  k.no_draw = instrument_boxes(f);
+  k.no_draw = f.boxes_memo ? *f.boxes_memo : instrument_boxes(f);
   if (rose_shown(f)) {
     const plat::Font& rose_font = f.fonts.font_alt_h;
     const PointF c = rect_centre(f.hsi.rose_rect);
@@ -273,14 +273,16 @@ MapKeepOut map_keep_out(const Frame& f) {
 
 namespace {
 
+const std::vector<Rect>& frame_boxes(Frame& f) {
+  if (!f.boxes_memo) f.boxes_memo = instrument_boxes(f);
+  return *f.boxes_memo;
+}
+
 // Drawing of the map and of the needles confined to where they may draw: the lower half
 // without the instrument's boxes and texts.
 class InstrumentClip {
  public:
-  explicit InstrumentClip(Frame& f) : screen_(f.screen) {
-    const std::vector<Rect> boxes = instrument_boxes(f);
-    screen_.push_clip_excluding(f.L.hsi_rect, boxes);
-  }
+  explicit InstrumentClip(Frame& f) : screen_(f.screen) { screen_.push_clip_excluding(f.L.hsi_rect, frame_boxes(f)); }
   ~InstrumentClip() { screen_.pop_clip(); }
   InstrumentClip(const InstrumentClip&) = delete;
   InstrumentClip& operator=(const InstrumentClip&) = delete;
@@ -313,7 +315,7 @@ void range_labels(Frame& f) {
 }
 // The needles and the heading bug over the map, kept off the instrument's texts.
 void begin_needle_clip(Frame& f) {
-  f.screen.push_clip_excluding(f.L.hsi_rect, instrument_boxes(f));
+  f.screen.push_clip_excluding(f.L.hsi_rect, frame_boxes(f));
 }
 void end_needle_clip(Frame& f) { f.screen.pop_clip(); }
 // The nav texts keep clear of the range label and the hotkey column.

@@ -3,6 +3,7 @@
 // the fonts and the timers the loop keeps across frames.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/canvas.hpp"
 #include "portrait/layout/layout.hpp"
@@ -62,6 +63,9 @@ struct Frame {
   // The map's memory of its last frame, kept by the frame loop; without one every frame
   // is placed afresh.
   MapMemory* map_memory = nullptr;
+  // The instrument's boxes and texts that the map and the needles keep off: the same for
+  // every step of one frame, so worked out once, by the first step that needs them.
+  std::optional<std::vector<plat::Rect>> boxes_memo = std::nullopt;
 };
 
 }  // namespace pelion

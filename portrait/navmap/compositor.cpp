@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "platform/shape_masks.hpp"
 
 namespace pelion {
 
@@ -62,22 +65,12 @@ plat::Rect clip_rect(const plat::Image& img) {
 std::vector<plat::Rect> clip_rects(const plat::Image& img, plat::Rect bounds) {
   std::vector<plat::Rect> out;
   bounds = intersect(bounds, img.rect());
-  cairo_t* cr = img.cr();
-  cairo_matrix_t saved;
-  cairo_get_matrix(cr, &saved);
-  cairo_identity_matrix(cr);
-  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-  cairo_set_matrix(cr, &saved);
-  bool ok = list->status == CAIRO_STATUS_SUCCESS;
-  for (int i = 0; ok && i < list->num_rectangles; ++i) {
-    const cairo_rectangle_t& r = list->rectangles[i];
-    ok = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
-         r.height == std::floor(r.height) && std::fabs(r.x) < 1e6 && std::fabs(r.y) < 1e6 && r.width < 1e6 &&
-         r.height < 1e6;
-    const plat::Rect c = intersect({int(r.x), int(r.y), int(r.width), int(r.height)}, bounds);
+  std::vector<cairo_rectangle_int_t> rects;
+  const bool ok = plat::shape_masks::clip_rects(img.cr(), rects);
+  for (const cairo_rectangle_int_t& r : rects) {
+    const plat::Rect c = intersect({r.x, r.y, r.width, r.height}, bounds);
     if (ok && c.w > 0 && c.h > 0) out.push_back(c);
   }
-  cairo_rectangle_list_destroy(list);
   if (!ok) {
     out.clear();
     const plat::Rect c = intersect(bounds, clip_rect(img));
