@@ -21,7 +21,7 @@ DEPS_TEST=(
 )
 
 # Debian packages (scripts/package): packing, dependencies, checks, the units' verifier.
-DEPS_PACKAGE=(dpkg-dev lintian systemd)
+DEPS_PACKAGE=(dpkg-dev lintian systemd python3)
 # Their tests (scripts/package --test): what configuring with the tests needs, no more.
 DEPS_PACKAGE_TEST=(libgtest-dev libbenchmark-dev libssl-dev)
 

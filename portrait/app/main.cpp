@@ -15,6 +15,7 @@
 #include "platform/settings_file.hpp"
 #include "platform/console.hpp"
 #include "platform/quiet_timer.hpp"
+#include "platform/version.hpp"
 #include "platform/window.hpp"
 #include "platform/sender_filter.hpp"
 #include "portrait/app/app.hpp"
@@ -57,6 +58,7 @@ void report_settings(const pelion::Settings& s, const std::filesystem::path& pat
 int main(int argc, char** argv) {
   pelion::Options opts;
   CLI::App app{"PelionPFD: portrait 720 x 1280 primary flight display"};
+  app.set_version_flag("--version", std::string("PelionPFD ") + plat::VERSION);
   app.add_flag("--windowed", opts.windowed,
                "Ordinary window, scaled down to fit when the desktop is smaller than 720 x 1280");
   app.add_option("--port", opts.port, "UDP port of the state listener on 127.0.0.1")
@@ -97,6 +99,9 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help() << std::flush;
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << std::endl;
     return 0;
   } catch (const CLI::ParseError& e) {
     // A value of the wrong type ends the program with the usage line and status 2.

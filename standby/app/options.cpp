@@ -10,6 +10,7 @@
 #include "platform/cli_decimal.hpp"
 #include "platform/paths.hpp"
 #include "platform/quiet_timer.hpp"
+#include "platform/version.hpp"
 
 namespace ostra {
 
@@ -58,6 +59,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
   ParseResult r;
   Options& o = r.opts;
   CLI::App app{"Vantrel Brannick Ostra replica", "VantrelOstra"};
+  app.set_version_flag("--version", std::string("VantrelOstra ") + plat::VERSION);
   app.add_flag("--windowed", o.windowed, "normal window on the desktop");
   // Port 0 would bind any free port, where no bridge sends: refused like 70000.
   app.add_option("--port", o.port, fmt("UDP port to listen on (default %d)", 49052))
@@ -128,6 +130,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
     o.unit_named = app.count("--unit") > 0;
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help() << std::flush;
+    r.exit_code = 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << std::endl;
     r.exit_code = 0;
   } catch (const CLI::ParseError& e) {
     std::cerr << "usage: VantrelOstra [options]  (see --help)\n"

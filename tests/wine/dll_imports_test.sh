@@ -7,7 +7,7 @@ objdump=$1 package=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-zip=$(bash "$package" "$work/out" | tail -1)
+zip=$(bash "$package" --zip-only "$work/out" | tail -1)
 unzip -q "$zip" -d "$work/unzipped"
 top=$(find "$work/unzipped" -mindepth 1 -maxdepth 1 -type d | head -1)
 

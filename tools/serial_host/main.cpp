@@ -24,6 +24,7 @@
 #include "platform/paths.hpp"
 #include "platform/console.hpp"
 #include "platform/serial_port.hpp"
+#include "platform/version.hpp"
 #include "vantrel_ostra.h"
 
 namespace {
@@ -240,6 +241,7 @@ class PanelDevice {
 
 int main(int argc, char** argv) {
   CLI::App cli{"Standby instrument driven by a serial-line control panel"};
+  cli.set_version_flag("--version", std::string("ostra-serial-host ") + plat::VERSION);
   std::optional<std::string> device;
   int baud = 115200;
   bool windowed = false, no_udp = false;
@@ -261,6 +263,9 @@ int main(int argc, char** argv) {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << cli.help() << std::flush;
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << std::endl;
     return 0;
   } catch (const CLI::ParseError& e) {
     // As the instruments: the usage line and status 2.

@@ -10,6 +10,7 @@
 #include "platform/cli_decimal.hpp"
 #include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
+#include "platform/version.hpp"
 #include "tools/sim_bridge/scenario.hpp"
 #include "tools/sim_bridge/simconnect_protocol.hpp"
 
@@ -139,6 +140,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
   CLI::App app{"Drives VantrelOstra and PelionPFD over loopback UDP from a synthetic flight, FlightGear, X-Plane "
                "or a SimConnect simulator (Microsoft Flight Simulator, Prepar3D).",
                "sim-bridge"};
+  app.set_version_flag("--version", std::string("sim-bridge ") + plat::VERSION);
   app.add_option("--sim", o.sim, "where the flight comes from (default demo)")
                   ->type_name("demo|flightgear|xplane|msfs")
                   ->check(CLI::IsMember({"demo", "flightgear", "xplane", "msfs"}));
@@ -258,6 +260,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
     if (start->count()) o.start = parse_start(start_text);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help() << std::flush;
+    r.exit_code = 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << std::endl;
     r.exit_code = 0;
   } catch (const CLI::ParseError& e) {
     std::cerr << "sim-bridge: error: " << e.what() << "\n"

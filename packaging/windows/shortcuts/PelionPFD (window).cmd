@@ -1,0 +1,3 @@
+@echo off
+rem PelionPFD in an ordinary window, scaled to fit the desktop.
+start "" "%~dp0PelionPFD.exe" --windowed

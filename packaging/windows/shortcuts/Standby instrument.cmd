@@ -1,0 +1,3 @@
+@echo off
+rem The VantrelOstra standby instrument in an ordinary window.
+start "" "%~dp0VantrelOstra.exe" --windowed
