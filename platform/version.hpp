@@ -3,7 +3,7 @@
 // The project's version, from project() in CMakeLists.txt (the build passes it in), as
 // --version prints it and the Windows programs' version resources carry it.
 #ifndef COCKPIT_VERSION
-#define COCKPIT_VERSION "0.0.0"
+#error "COCKPIT_VERSION is not defined: link the target with platform (or define it as the build does)"
 #endif
 
 namespace plat {

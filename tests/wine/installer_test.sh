@@ -128,9 +128,10 @@ expect_started() {
   [[ $line == *"Dossier été\\deux mots\\$exe.exe"* && $line == *"$exe.exe\" $*" ]] ||
     fail "\"$cmd\" started $exe.exe as: $line (wanted options: $*)"
 }
+# run_cmd SHORTCUT: opened as Explorer opens it on a double-click (ShellExecute).
 run_cmd() {
   rm -f "$work/args"/*
-  "$wine" cmd /c "C:\\Dossier été\\deux mots\\$1" </dev/null >/dev/null 2>&1 || true
+  "$wine" start /wait /unix "$shortcuts/$1" </dev/null >/dev/null 2>&1 || true
   "$wineserver" -w
 }
 run_cmd "PelionPFD (window).cmd"
@@ -155,11 +156,11 @@ check_removed "$default"
 
 # 2. A folder of the user's choosing that holds a file of theirs: the file and the folder
 # stay, the settings go when asked.
-chosen_win='C:\Programmes été\Cockpit à bord'
 chosen="$WINEPREFIX/drive_c/Programmes été/Cockpit à bord"
 mkdir -p "$chosen"
 echo mine >"$chosen/notes.txt"
-run_silent "$setup" /S "/D=$chosen_win"
+# As typed at a prompt: NSIS takes /D= only unquoted, so the words go as they are.
+run_silent "$setup" /S /D=C:\\Programmes été\\Cockpit à bord
 check_installed "$chosen"
 run_silent "$chosen/uninstall.exe" /S /REMOVESETTINGS
 check_removed "$chosen"
