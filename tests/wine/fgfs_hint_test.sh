@@ -49,8 +49,9 @@ data="--data=C:\\users\\Public\\$folder\\flightgear"
 generic_out="--generic=socket,out,30,127.0.0.1,$port,udp,sim-bridge"
 generic_in="--generic=socket,in,10,127.0.0.1,$((port + 1)),udp,sim-bridge"
 
-# Pasted as a line of a cmd.exe script (UTF-8, as the console is after chcp 65001).
-printf '@chcp 65001 >nul\r\n@%s\r\n' "$command" >"$work/paste.cmd"
+# Pasted as a line of a cmd.exe script, which cmd.exe reads in the console's code page
+# (437 in a fresh prefix), as it reads what is typed or pasted at its prompt.
+printf '@%s\r\n' "$command" | iconv -f UTF-8 -t CP437 >"$work/paste.cmd"
 "$wine" cmd /c "$(winepath -w "$work/paste.cmd" 2>/dev/null)" </dev/null 2>&1 | tr -d '\r' >"$work/fgfs.txt" || true
 echo "fgfs.exe got:"; sed 's/^/  /' "$work/fgfs.txt"
 expect_line "$work/fgfs.txt" "C:\\Program Files\\FlightGear 2024.1\\bin"
