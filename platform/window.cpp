@@ -217,18 +217,18 @@ SDL_Rect Window::copy_changed_rows(const Image& src, SDL_Surface* s, int x, int 
 // Scaled or converted: Cairo scales into the window's own pixels where their format
 // allows, else into an image that SDL then converts.
 void Window::draw_into(const Image& src, SDL_Surface* s, const SDL_Rect& dst) {
-  Image staging;
+  const bool direct = direct_format(s);
   Image target;
-  if (direct_format(s)) {
+  if (direct) {
     target = Image::wrap(static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch);
-  } else {
-    staging = Image(dst.w, dst.h);
+  } else if (staging_.width() != dst.w || staging_.height() != dst.h) {
+    staging_ = Image(dst.w, dst.h);
   }
-  Image& into = direct_format(s) ? target : staging;
+  Image& into = direct ? target : staging_;
   if (into.empty()) return;
   cairo_t* cr = into.cr();
   cairo_save(cr);
-  if (direct_format(s)) cairo_translate(cr, dst.x, dst.y);
+  if (direct) cairo_translate(cr, dst.x, dst.y);
   cairo_rectangle(cr, 0, 0, dst.w, dst.h);
   cairo_clip(cr);
   cairo_scale(cr, double(dst.w) / src.width(), double(dst.h) / src.height());
@@ -241,9 +241,9 @@ void Window::draw_into(const Image& src, SDL_Surface* s, const SDL_Rect& dst) {
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_flush(into.surface());
-  if (&into == &staging) {
-    SDL_Surface* tmp = SDL_CreateRGBSurfaceWithFormatFrom(staging.mutable_data(), staging.width(),
-                                                          staging.height(), 32, staging.stride(),
+  if (!direct) {
+    SDL_Surface* tmp = SDL_CreateRGBSurfaceWithFormatFrom(staging_.mutable_data(), staging_.width(),
+                                                          staging_.height(), 32, staging_.stride(),
                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!tmp) return;
     SDL_SetSurfaceBlendMode(tmp, SDL_BLENDMODE_NONE);
@@ -251,6 +251,28 @@ void Window::draw_into(const Image& src, SDL_Surface* s, const SDL_Rect& dst) {
     SDL_BlitSurface(tmp, nullptr, s, &to);
     SDL_FreeSurface(tmp);
   }
+}
+
+bool Window::keep_source(const Image& src) {
+  if (scaled_src_.width() != src.width() || scaled_src_.height() != src.height()) {
+    scaled_src_ = Image(src.width(), src.height());
+    scaled_src_valid_ = false;
+  }
+  if (scaled_src_.empty()) return true;   // nothing to compare with: always changed
+  const uint8_t* from = src.data();
+  uint8_t* to = scaled_src_.mutable_data();
+  const size_t row_bytes = static_cast<size_t>(src.width()) * 4;
+  bool changed = !scaled_src_valid_;
+  for (int r = 0; r < src.height(); ++r) {
+    const uint8_t* a = from + static_cast<size_t>(r) * src.stride();
+    uint8_t* b = to + static_cast<size_t>(r) * scaled_src_.stride();
+    if (!changed && std::memcmp(a, b, row_bytes) == 0) continue;
+    changed = true;
+    std::memcpy(b, a, row_bytes);
+  }
+  scaled_src_.mark_dirty();
+  scaled_src_valid_ = true;
+  return changed;
 }
 
 // Black everywhere but dst, which a view may already hold the new frame in.
@@ -285,7 +307,7 @@ bool Window::present(const Image& canvas, int x, int y, int draw_w, int draw_h) 
   }
   if (whole) {
     fill_around(s, dst);
-    scaled_src_ = Image();
+    scaled_src_valid_ = false;
   }
   SDL_Rect changed{0, 0, 0, 0};
   const bool unscaled = shown && draw_w == canvas.width() && draw_h == canvas.height();
@@ -300,13 +322,8 @@ bool Window::present(const Image& canvas, int x, int y, int draw_w, int draw_h) 
     changed = copy_changed_rows(canvas, s, x, y);
   } else {
     // Scaled or converted pictures are compared at the source, which is far smaller.
-    const bool same = !scaled_src_.empty() && scaled_src_.width() == canvas.width() &&
-                      scaled_src_.height() == canvas.height() &&
-                      std::memcmp(scaled_src_.data(), canvas.data(),
-                                  static_cast<size_t>(canvas.stride()) * canvas.height()) == 0;
-    if (!same) {
+    if (keep_source(canvas)) {
       draw_into(canvas, s, dst);
-      scaled_src_ = canvas.copy();
       changed = dst;
     }
   }

@@ -86,6 +86,8 @@ class Window {
   // Copies the rows of src that differ into the surface at (x, y); the changed band.
   SDL_Rect copy_changed_rows(const Image& src, SDL_Surface* s, int x, int y);
   void draw_into(const Image& src, SDL_Surface* s, const SDL_Rect& dst);
+  // Makes scaled_src_ a copy of src; false when it already was one.
+  bool keep_source(const Image& src);
   void fill_around(SDL_Surface* s, const SDL_Rect& dst);
 
   SDL_Window* window_ = nullptr;
@@ -96,7 +98,11 @@ class Window {
   Image own_;                              //           an image of its own
   SDL_Surface* view_surface_ = nullptr;
   SDL_Rect view_rect_{0, 0, 0, 0};
+  // Kept across frames: a new picture-sized image a frame costs the page faults of a fresh
+  // allocation each time, and under Wine tens of milliseconds.
   Image scaled_src_;                       // last source of a scaled present
+  bool scaled_src_valid_ = false;
+  Image staging_;                          // a scaled picture before SDL converts it
   std::string err_;
 };
 

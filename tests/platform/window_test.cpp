@@ -110,9 +110,18 @@ TEST_F(WindowTest, UnchangedRowsAreNotSentAgain) {
   // Another place shows the same picture anew, black where it was before.
   EXPECT_TRUE(win.present(canvas, 0, 0, 30, 20));
   EXPECT_EQ(win.read_pixels().pixel(34, 24), Color(0, 0, 0));
-  // Scaled pictures are compared before scaling.
+  // Scaled pictures are compared before scaling, against a copy kept from frame to frame:
+  // a change anywhere in the source is scaled anew, and so is a picture moved elsewhere.
   EXPECT_TRUE(win.present(canvas, 0, 0, 40, 30));
   EXPECT_FALSE(win.present(canvas, 0, 0, 40, 30));
+  canvas.fill_rect({0, 10, 30, 10}, Color(200, 0, 0));
+  EXPECT_TRUE(win.present(canvas, 0, 0, 40, 30));
+  EXPECT_EQ(win.read_pixels().pixel(20, 25), Color(200, 0, 0));
+  EXPECT_FALSE(win.present(canvas, 0, 0, 40, 30));
+  canvas.fill_rect({29, 19, 1, 1}, Color(0, 0, 200));   // the very last pixel
+  EXPECT_TRUE(win.present(canvas, 0, 0, 40, 30));
+  EXPECT_TRUE(win.present(canvas, 0, 0, 36, 27));
+  EXPECT_EQ(win.read_pixels().pixel(38, 28), Color(0, 0, 0));
 }
 
 TEST_F(WindowTest, DrawingIntoTheWindowShowsTheSamePixelsAsACopy) {
