@@ -1,20 +1,25 @@
 // End to end: PelionPFD finds the 720 x 1280 panel among X's outputs and lies exactly over
-// it, or stops when there is none.
+// it; without one it opens a scaled window, or stops when asked to.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
+#include "platform/image_io.hpp"
 #include "platform/udp.hpp"
 #include "support/process.hpp"
 #include "support/x11.hpp"
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 uint16_t unused_udp_port() {
@@ -23,13 +28,18 @@ uint16_t unused_udp_port() {
   return s.local_port();
 }
 
-std::unique_ptr<e2e::Child> start_pfd(int display) {
+std::unique_ptr<e2e::Child> start_pfd(int display, const std::vector<std::string>& args = {},
+                                      const fs::path& config = {}) {
   // Opened off the panel's corner, so only the placement can bring it there. Nav data
   // fetches go to a closed loopback port.
-  return std::make_unique<e2e::Child>(
-      std::vector<std::string>{std::string(TEST_BIN_DIR) + "/PelionPFD", "--port", std::to_string(unused_udp_port())},
-      std::vector<std::string>{"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11",
-                               "SDL_VIDEO_WINDOW_POS=40,60", "PELION_NAVDATA_URL=https://127.0.0.1:1/"});
+  std::vector<std::string> argv{std::string(TEST_BIN_DIR) + "/PelionPFD", "--port", std::to_string(unused_udp_port())};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env{"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11",
+                               "PELION_NAVDATA_URL=https://127.0.0.1:1/"};
+  // A window that falls back to the desktop takes its own place; the panel's test opens off it.
+  if (args.empty() && config.empty()) env.push_back("SDL_VIDEO_WINDOW_POS=40,60");
+  if (!config.empty()) env.push_back("XDG_CONFIG_HOME=" + config.string());
+  return std::make_unique<e2e::Child>(argv, env);
 }
 
 TEST(PortraitPlacement, LiesExactlyOverThePortraitPanel) {
@@ -51,17 +61,58 @@ TEST(PortraitPlacement, LiesExactlyOverThePortraitPanel) {
   pfd->stop();
 }
 
-TEST(PortraitPlacement, LandscapeScreenIsNoPanel) {
+// A desktop without the panel: a scaled window, said on the console and, in its first
+// seconds, on the picture, whose frame lies wholly on the screen.
+TEST(PortraitPlacement, LandscapeScreenGetsAScaledWindowThatSaysSo) {
   int display = 0;
   auto xvfb = e2e::start_xvfb(display, 1280, 720, 250 + ::getpid() % 40);
   ASSERT_TRUE(xvfb) << "no X server could start";
-  auto pfd = start_pfd(display);
-  const auto status = pfd->wait_exit(30s);
-  ASSERT_TRUE(status.has_value()) << pfd->output();
-  EXPECT_NE(*status, 0);
+  const fs::path dir = fs::temp_directory_path() / ("pelion_fallback_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto pfd = start_pfd(display, {}, dir);
+  std::optional<e2e::WindowPlace> place;
+  long lit = 0;
+  for (int i = 0; i < 300 && pfd->running() && lit == 0; ++i) {
+    std::this_thread::sleep_for(100ms);
+    place = e2e::window_place(display, "Tolvar_Marlo");
+    if (!place) continue;
+    // Before any data the screen is black but for the notice.
+    const plat::Image screen = e2e::grab_screen(display, dir / "screen.png");
+    for (int y = place->y; y < place->y + place->h && y < screen.height(); ++y)
+      for (int x = place->x; x < place->x + place->w && x < screen.width(); ++x)
+        if (const auto c = screen.pixel(x, y); c.r > 128 && c.g > 128 && c.b > 128) ++lit;
+  }
+  ASSERT_TRUE(pfd->running()) << pfd->output();
+  ASSERT_TRUE(place.has_value()) << pfd->output();
+  EXPECT_EQ(*place, (e2e::WindowPlace{0, 0, 405, 720})) << pfd->output();
+  EXPECT_GT(lit, 100) << "no notice on the picture";
   const std::string out = pfd->output();
   EXPECT_NE(out.find("Marlo display not found: no monitor of exactly 720x1280"), std::string::npos) << out;
-  EXPECT_EQ(out.find("Loading navdata"), std::string::npos) << out;
+  EXPECT_NE(out.find("opening a scaled window instead"), std::string::npos) << out;
+  pfd->stop();
+  fs::remove_all(dir);
+}
+
+// The clear stop, asked for by option or by the settings file: before the nav data.
+TEST(PortraitPlacement, RequiredDisplayStopsWithoutThePanel) {
+  int display = 0;
+  auto xvfb = e2e::start_xvfb(display, 1280, 720, 250 + ::getpid() % 40);
+  ASSERT_TRUE(xvfb) << "no X server could start";
+  const fs::path dir = fs::temp_directory_path() / ("pelion_required_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "PelionPFD");
+  std::ofstream(dir / "PelionPFD" / "PelionPFD.json") << "{\"require_display\": true}\n";
+  for (const auto& [how, args, config] : {std::tuple{"option", std::vector<std::string>{"--require-display"}, fs::path()},
+                                          std::tuple{"settings key", std::vector<std::string>{}, dir}}) {
+    SCOPED_TRACE(how);
+    auto pfd = start_pfd(display, args, config);
+    const auto status = pfd->wait_exit(30s);
+    ASSERT_TRUE(status.has_value()) << pfd->output();
+    EXPECT_NE(*status, 0);
+    const std::string out = pfd->output();
+    EXPECT_NE(out.find("Marlo display not found: no monitor of exactly 720x1280"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Loading navdata"), std::string::npos) << out;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
