@@ -28,17 +28,15 @@ uint16_t unused_udp_port() {
   return s.local_port();
 }
 
-std::unique_ptr<e2e::Child> start_pfd(int display, const std::vector<std::string>& args = {},
-                                      const fs::path& config = {}) {
-  // Opened off the panel's corner, so only the placement can bring it there. Nav data
-  // fetches go to a closed loopback port.
-  std::vector<std::string> argv{std::string(TEST_BIN_DIR) + "/PelionPFD", "--port", std::to_string(unused_udp_port())};
+// Nav data fetches go to a closed loopback port. `at_40_60` opens the window off the
+// panel's corner, so only the placement can bring it there.
+std::unique_ptr<e2e::Child> start_pfd(int display, const std::vector<std::string>& args = {}, bool at_40_60 = false,
+                                      const fs::path& program = fs::path(TEST_BIN_DIR) / "PelionPFD") {
+  std::vector<std::string> argv{program.string(), "--port", std::to_string(unused_udp_port())};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env{"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11",
                                "PELION_NAVDATA_URL=https://127.0.0.1:1/"};
-  // A window that falls back to the desktop takes its own place; the panel's test opens off it.
-  if (args.empty() && config.empty()) env.push_back("SDL_VIDEO_WINDOW_POS=40,60");
-  if (!config.empty()) env.push_back("XDG_CONFIG_HOME=" + config.string());
+  if (at_40_60) env.push_back("SDL_VIDEO_WINDOW_POS=40,60");
   return std::make_unique<e2e::Child>(argv, env);
 }
 
@@ -46,7 +44,7 @@ TEST(PortraitPlacement, LiesExactlyOverThePortraitPanel) {
   int display = 0;
   auto xvfb = e2e::start_xvfb(display, 720, 1280, 250 + ::getpid() % 40);
   ASSERT_TRUE(xvfb) << "no X server could start";
-  auto pfd = start_pfd(display);
+  auto pfd = start_pfd(display, {}, true);
   std::optional<e2e::WindowPlace> place;
   for (int i = 0; i < 400; ++i) {
     if (pfd->output().find("Window positioned successfully") != std::string::npos) {
@@ -69,7 +67,7 @@ TEST(PortraitPlacement, LandscapeScreenGetsAScaledWindowThatSaysSo) {
   ASSERT_TRUE(xvfb) << "no X server could start";
   const fs::path dir = fs::temp_directory_path() / ("pelion_fallback_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  auto pfd = start_pfd(display, {}, dir);
+  auto pfd = start_pfd(display);
   std::optional<e2e::WindowPlace> place;
   long lit = 0;
   for (int i = 0; i < 300 && pfd->running() && lit == 0; ++i) {
@@ -98,13 +96,16 @@ TEST(PortraitPlacement, RequiredDisplayStopsWithoutThePanel) {
   int display = 0;
   auto xvfb = e2e::start_xvfb(display, 1280, 720, 250 + ::getpid() % 40);
   ASSERT_TRUE(xvfb) << "no X server could start";
+  // The key in the settings file of a portable copy, which is beside the program.
   const fs::path dir = fs::temp_directory_path() / ("pelion_required_" + std::to_string(::getpid()));
-  fs::create_directories(dir / "PelionPFD");
-  std::ofstream(dir / "PelionPFD" / "PelionPFD.json") << "{\"require_display\": true}\n";
-  for (const auto& [how, args, config] : {std::tuple{"option", std::vector<std::string>{"--require-display"}, fs::path()},
-                                          std::tuple{"settings key", std::vector<std::string>{}, dir}}) {
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(TEST_BIN_DIR) / "PelionPFD", dir / "PelionPFD", fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "PelionPFD.json") << "{\"require_display\": true}\n";
+  const fs::path built = fs::path(TEST_BIN_DIR) / "PelionPFD";
+  for (const auto& [how, args, program] : {std::tuple{"option", std::vector<std::string>{"--require-display"}, built},
+                                           std::tuple{"settings key", std::vector<std::string>{}, dir / "PelionPFD"}}) {
     SCOPED_TRACE(how);
-    auto pfd = start_pfd(display, args, config);
+    auto pfd = start_pfd(display, args, false, program);
     const auto status = pfd->wait_exit(30s);
     ASSERT_TRUE(status.has_value()) << pfd->output();
     EXPECT_NE(*status, 0);
