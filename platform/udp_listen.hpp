@@ -35,7 +35,7 @@ class BindStatus {
   std::string problem_;
 };
 
-// A bind failure as the screen says it: the system's reason, fitted to a line or two, and
+// A bind failure as the screen says it: the system's reason, cut short and made printable, and
 // that it is tried again.
 std::string bind_problem_text(const std::string& error, double retry_seconds = BIND_RETRY_SECONDS);
 
