@@ -22,6 +22,27 @@ std::string whole_seconds(double s) {
 
 }  // namespace
 
+std::string BindStatus::problem() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return problem_;
+}
+
+void BindStatus::set(std::string problem) {
+  std::lock_guard<std::mutex> g(lock_);
+  problem_ = std::move(problem);
+}
+
+std::string bind_problem_text(const std::string& error, double retry_seconds) {
+  // The system's reason can be long (Windows' texts are sentences); the screen keeps its start.
+  constexpr size_t MAX_REASON = 120;
+  std::string reason = error.size() > MAX_REASON ? error.substr(0, MAX_REASON) + "..." : error;
+  for (char& c : reason)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  while (!reason.empty() && (reason.back() == ' ' || reason.back() == '.')) reason.pop_back();
+  return "NO DATA LINK: " + reason + ". Another program may hold the port; trying again every " +
+         whole_seconds(retry_seconds) + ".";
+}
+
 std::string byte_size_text(size_t bytes) {
   if (bytes >= (1u << 20)) return std::to_string((bytes + (1u << 19)) >> 20) + " MB";
   return std::to_string((bytes + 512) >> 10) + " kB";
@@ -38,11 +59,13 @@ bool DatagramListener::try_bind() {
     sock_ = std::move(sock);
     bound_ = true;
     error_.clear();
+    if (plan_.status) plan_.status->set({});
     on_bound();
     return true;
   }
   error_ = sock.error().empty() ? std::string("no socket") : sock.error();
   if (failing_since_ < 0) failing_since_ = seconds_now();
+  if (plan_.status) plan_.status->set(bind_problem_text(error_, plan_.retry_seconds));
   if (error_ != said_error_) {
     said_error_ = error_;
     console_line(plan_.bind_failed + error_ + "; trying again every " + whole_seconds(plan_.retry_seconds));

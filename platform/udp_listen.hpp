@@ -5,6 +5,8 @@
 // dropped before anything reads them.
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,24 @@ namespace plat {
 inline constexpr size_t LISTEN_QUEUE_BYTES = 8u << 20;
 inline constexpr double BIND_RETRY_SECONDS = 3.0;
 
+// Why the listener is not receiving, for the instrument's own screen: a port held by
+// another program is otherwise only seen by whoever reads the console. Written by the
+// listener thread, read by the frame loop.
+class BindStatus {
+ public:
+  // Empty while bound (or before the first try).
+  std::string problem() const;
+  void set(std::string problem);
+
+ private:
+  mutable std::mutex lock_;
+  std::string problem_;
+};
+
+// A bind failure as the screen says it: the system's reason, cut short and made printable, and
+// that it is tried again.
+std::string bind_problem_text(const std::string& error, double retry_seconds = BIND_RETRY_SECONDS);
+
 struct ListenPlan {
   Ipv4 ip = Ipv4::loopback();
   uint16_t port = 0;
@@ -30,6 +50,7 @@ struct ListenPlan {
   size_t max_bytes = 4096;   // kept of each datagram; a longer one arrives cut (truncated())
   double wake_seconds = 0.2; // how soon a stop takes effect
   double retry_seconds = BIND_RETRY_SECONDS;
+  std::shared_ptr<BindStatus> status;   // when given, holds the failure while it lasts
 };
 
 class DatagramListener {

@@ -154,6 +154,41 @@ void Window::resize(int w, int h) {
   if (window_) SDL_SetWindowSize(window_, w, h);
 }
 
+Borders Window::borders() const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (!window_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return {};
+  return {top, left, bottom, right};
+}
+
+Rect Window::usable_area() const {
+  const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+  if (SDL_GetDisplayBounds(display, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+  return {};
+}
+
+DeskResult Window::place_on_desk(Size want, DeskPlace place) {
+  DeskResult out{{}, usable_area(), borders()};
+  if (!window_ || out.area.w <= 0 || out.area.h <= 0) {
+    out.client = {0, 0, width(), height()};
+    return out;
+  }
+  out.client = desk_place(out.area, out.frame, want, place);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w != out.client.w || h != out.client.h) SDL_SetWindowSize(window_, out.client.w, out.client.h);
+  SDL_SetWindowPosition(window_, out.client.x, out.client.y);
+  return out;
+}
+
+std::string desk_text(const DeskResult& r) {
+  const auto n = [](int v) { return std::to_string(v); };
+  return n(r.client.w) + "x" + n(r.client.h) + " at " + n(r.client.x) + "," + n(r.client.y) + " (frame " +
+         n(r.frame.top) + "," + n(r.frame.left) + "," + n(r.frame.bottom) + "," + n(r.frame.right) +
+         "; usable area " + n(r.area.w) + "x" + n(r.area.h) + " at " + n(r.area.x) + "," + n(r.area.y) + ")";
+}
+
 SDL_Surface* Window::surface() {
   if (!ok()) return nullptr;
   // Cheap while the window keeps its size; after a resize SDL makes a new surface.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/canvas.hpp"
+#include "platform/window_place.hpp"
 
 namespace plat {
 
@@ -24,6 +25,15 @@ enum class WindowKind { Normal, Borderless, Resizable, Fullscreen };
 std::optional<std::pair<int, int>> window_pos_hint();
 // Sets that hint for the next window (in the environment both SDL and the hint reader see).
 void hint_window_pos(int x, int y);
+
+// Where place_on_desk put a window, and what it fitted it in.
+struct DeskResult {
+  Rect client;   // the client area, desktop coordinates
+  Rect area;     // the display's usable area
+  Borders frame;
+};
+// "607x1080 at 3,25 (frame 3,22,3,3; usable area 1024x768 at 0,0)", for the start's lines.
+std::string desk_text(const DeskResult& r);
 
 struct WindowOptions {
   std::string title;
@@ -56,6 +66,17 @@ class Window {
   void set_title(const std::string& title);
   void move_to(int x, int y);
   void resize(int w, int h);
+
+  // The frame the system draws around the client area; zeros where it draws none or does
+  // not say (a borderless window, a display server without a window manager).
+  Borders borders() const;
+  // The usable area (without task bars and docks) of the display the window is on; the
+  // display's whole bounds where the system does not say.
+  Rect usable_area() const;
+  // Sizes and moves an ordinary window to its desk place (platform/window_place): the whole
+  // frame on the usable area, beside the other instrument's place. `want` is the client
+  // size it asks for; the result says what it got.
+  DeskResult place_on_desk(Size want, DeskPlace place);
 
   // An image of w x h pixels to draw the next frame into, for a frame shown unscaled at
   // (x, y). Where it fits inside the window and the window keeps 32-bit RGB pixels, it is

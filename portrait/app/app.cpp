@@ -37,6 +37,18 @@ std::pair<int, int> desktop_size() {
   return {0, 0};
 }
 
+// The notices over this frame: the settings file's, the listener's bind failure while it
+// lasts, and in the first seconds of a window opened for want of the panel, that.
+std::vector<std::string> screen_notices(const std::vector<std::string>& file_notices, bool panel_missing,
+                                        double seconds_shown) {
+  std::vector<std::string> out = file_notices;
+  if (const std::string bind = listener_status()->problem(); !bind.empty()) add_notice(out, bind);
+  if (panel_missing && seconds_shown < PANEL_NOTICE_SECONDS)
+    add_notice(out, "NO " + std::to_string(WIDTH) + " x " + std::to_string(HEIGHT) +
+                        " PANEL FOUND: shown in a scaled window (--require-display stops instead).");
+  return out;
+}
+
 // True when the user asked to quit.
 bool handle_events() {
   SDL_Event ev;
@@ -66,6 +78,14 @@ int run_window(const Options& opts) {
     plat::console_line("Window failed: " + window.error());
     return 1;
   }
+  // Created centred, which on a framed desktop puts the title bar above the screen and the
+  // picture over the standby: moved to its own place with the whole frame on the screen,
+  // unless a position was asked for.
+  if (opts.windowed && !plat::window_pos_hint()) {
+    const plat::DeskResult placed = window.place_on_desk({WIDTH, HEIGHT}, plat::DeskPlace::Portrait);
+    shown = {placed.client.w, placed.client.h};
+    plat::console_line("Window " + plat::desk_text(placed));
+  }
   plat::FramePacer pacer(FPS);
   const Fonts fonts = load_fonts();
   // Without the panel there is nothing to show on: stop before the nav data is loaded.
@@ -93,7 +113,9 @@ int run_window(const Options& opts) {
   }
 
   const Layout layout = make_layout();
-  const std::vector<std::string> notices = notice_lines(opts.settings_problems);
+  const std::vector<std::string> file_notices = notice_lines(opts.settings_problems);
+  std::vector<std::string> shown_notices;
+  std::optional<uint64_t> first_frame_ms;
   LoopTimers timers;
   MapMemory map_memory;
   std::optional<FrameInputs> shown_inputs;
@@ -114,16 +136,20 @@ int run_window(const Options& opts) {
         regional_bounds() = region->bounds;
         new_region = true;
       }
+    if (!first_frame_ms) first_frame_ms = SDL_GetTicks64();
+    std::vector<std::string> notices = screen_notices(file_notices, opts.panel_missing,
+                                                      double(SDL_GetTicks64() - *first_frame_ms) / 1000.0);
     FrameInputs inputs = FrameInputs::of(s, timers);
-    if (inputs == shown_inputs && !window.needs_redraw() && !new_region) continue;
+    if (inputs == shown_inputs && notices == shown_notices && !window.needs_redraw() && !new_region) continue;
     shown_inputs = std::move(inputs);
+    shown_notices = std::move(notices);
     const HsiGeometry hsi = hsi_geometry(layout.hsi_rect, s.whole("arc_mode") == 1);
     // Unscaled, the frame is drawn straight into the window's own pixels.
     plat::Image& canvas = window.canvas(WIDTH, HEIGHT, 0, 0);
     canvas.set_antialias(opts.smooth);
     Frame f{canvas, s, layout, hsi, fonts, timers, &map_memory};
     draw_frame(f);
-    draw_notices(canvas, notices, layout.screen_rect, full_rose_radius(f));
+    draw_notices(canvas, shown_notices, layout.screen_rect, full_rose_radius(f));
     window.present(canvas, 0, 0, shown.w, shown.h);
   }
 }

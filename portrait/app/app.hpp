@@ -13,6 +13,7 @@ namespace pelion {
 
 struct Options {
   bool windowed = false;         // an ordinary window, scaled down to fit a smaller desktop
+  bool panel_missing = false;    // windowed because no panel was found: said on the screen at first
   uint16_t port = STATE_PORT;    // listener port
   bool smooth = false;           // anti-aliased lines, polygons, circles and arcs
   MapRegionSetting map_region;   // which part of the world the map serves

@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
       ->type_name("SECONDS")
       ->transform(plat::finite_number())
       ->check(CLI::Range(plat::STALE_AFTER_MIN_S, plat::STALE_AFTER_MAX_S));
+  bool require_display = false;
+  app.add_flag("--require-display", require_display,
+               "Stop with a failure status when no 720 x 1280 monitor is attached, instead of opening a "
+               "scaled window (for panel computers; also the \"require_display\" key of PelionPFD.json)");
   std::optional<std::string> map_region;
   app.add_option("--map-region", map_region,
                  "follow[,NM] (the map's region follows the aircraft) or LAT,LON[,NM] (a fixed region); "
@@ -162,15 +166,21 @@ int main(int argc, char** argv) {
   plat::console_line("[UDP] State listener on " + opts.net.ip.text() + ":" + std::to_string(opts.port) +
                      (opts.net.allow.empty() ? std::string() : ", from " + opts.net.allow.text() + " only") +
                      (listen_from_file ? " (listen: " + std::string(pelion::SETTINGS_FILE) + ")" : ""));
-  // Without its panel the display has nothing to show on: said and ended before the nav
-  // data fetch, so a panel computer's service gives up after its few quick tries.
+  // Without its panel the display opens an ordinary scaled window, so a double-click on a
+  // desktop shows the instrument. A panel computer that wants the clear stop asks for it:
+  // said and ended before the nav data fetch, so its service gives up after a few quick tries.
   if (!opts.windowed) {
+    const bool require = require_display || settings.flag("require_display").value_or(false);
     const bool video = plat::init_video();
     if (!video) plat::console_line(std::string("display init failed: ") + SDL_GetError());
-    if (!video || !pelion::attached_panel()) {
+    const bool panel =
+        video && (require ? pelion::attached_panel()
+                          : pelion::attached_panel("opening a scaled window instead (--require-display stops here)"));
+    if (!video || (!panel && require)) {
       plat::console_flush();
       return 1;
     }
+    opts.windowed = opts.panel_missing = !panel;
   }
   // Missing nav data files are fetched before anything else starts. The listener starts
   // before the window opens and lives as long as the process.

@@ -26,6 +26,10 @@ std::vector<std::string> notice_lines(const std::vector<std::string>& problems) 
   return out;
 }
 
+void add_notice(std::vector<std::string>& lines, const std::string& text) {
+  for (auto& l : plat::wrap_words(text, NOTICE_CHARS)) lines.push_back(std::move(l));
+}
+
 plat::Rect notices_box(const std::vector<std::string>& lines, plat::Rect s, int rose_radius) {
   if (lines.empty()) return {};
   const plat::Font& font = notice_font(s);

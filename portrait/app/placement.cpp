@@ -16,7 +16,7 @@ std::optional<plat::MonitorRecord> find_panel(const std::vector<plat::MonitorRec
   return std::nullopt;
 }
 
-std::optional<plat::MonitorRecord> attached_panel() {
+std::optional<plat::MonitorRecord> attached_panel(const std::string& then) {
   // Where the system names no monitors (another video driver), SDL's own list still
   // knows the displays and their places.
   auto monitors = plat::enum_monitors();
@@ -29,7 +29,7 @@ std::optional<plat::MonitorRecord> attached_panel() {
             std::to_string(m.x) + "," + std::to_string(m.y);
   plat::console_line("Marlo display not found: no monitor of exactly " + std::to_string(WIDTH) + "x" +
                      std::to_string(HEIGHT) + " is attached (" + (seen.empty() ? "none listed" : "found " + seen) +
-                     "); attach the panel, or run with --windowed for an ordinary window");
+                     "); " + then);
   return std::nullopt;
 }
 

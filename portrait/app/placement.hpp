@@ -14,8 +14,9 @@ inline constexpr const char* WINDOW_TITLE = "Tolvar_Marlo";
 std::optional<plat::MonitorRecord> find_panel(const std::vector<plat::MonitorRecord>& monitors);
 
 // The panel monitor, or nothing after the line that says what was found instead and what
-// to do ("Marlo display not found: ...").
-std::optional<plat::MonitorRecord> attached_panel();
+// happens next ("Marlo display not found: ..."): `then` ends it.
+std::optional<plat::MonitorRecord> attached_panel(
+    const std::string& then = "attach the panel, or run with --windowed for an ordinary window");
 
 // Places the window titled WINDOW_TITLE over the panel and prints "Window positioned
 // successfully"; otherwise prints why not and returns false, and the program stops.

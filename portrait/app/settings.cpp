@@ -15,6 +15,7 @@ constexpr plat::SettingKey KEYS[] = {
     {"listen", plat::SettingKind::Text},
     {"allow", plat::SettingKind::TextOrTexts},
     {"stale_after", plat::SettingKind::Number},
+    {"require_display", plat::SettingKind::Flag},
 };
 
 }  // namespace

@@ -165,6 +165,11 @@ ParsedDatagram parse_datagram(std::string_view bytes) {
   return out;
 }
 
+const std::shared_ptr<plat::BindStatus>& listener_status() {
+  static const auto status = std::make_shared<plat::BindStatus>();
+  return status;
+}
+
 namespace {
 
 plat::ListenPlan listen_plan(uint16_t port, const plat::ListenSettings& net, bool stoppable) {
@@ -178,6 +183,7 @@ plat::ListenPlan listen_plan(uint16_t port, const plat::ListenSettings& net, boo
   plan.max_bytes = MAX_DATAGRAM + 1;
   // The time-out lets a stop take effect and the count of a flood's end come out.
   plan.wake_seconds = stoppable ? 0.1 : 1.0;
+  plan.status = listener_status();
   return plan;
 }
 

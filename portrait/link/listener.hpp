@@ -3,6 +3,7 @@
 // into the state table one whole datagram at a time.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "platform/sender_filter.hpp"
 #include "platform/udp.hpp"
+#include "platform/udp_listen.hpp"
 #include "portrait/model/state.hpp"
 
 namespace pelion {
@@ -38,6 +40,9 @@ ParsedDatagram parse_datagram(std::string_view bytes);
 // outside net.allow are dropped unread and counted. A port that cannot be bound (an
 // address not there yet, a port another program holds) is tried again every few seconds.
 // Returns only when stop is given, soon after it turns true.
+// The process's listener's bind failure while it lasts, for the screen.
+const std::shared_ptr<plat::BindStatus>& listener_status();
+
 void _udp_listener(uint16_t port = STATE_PORT, StateStore& store = state_store(),
                    const std::atomic<bool>* stop = nullptr, plat::ListenSettings net = {});
 

@@ -108,6 +108,13 @@ bool OstraApp::open(const Window& w) {
     return false;
   }
   if (w.kind == plat::WindowKind::Fullscreen) set_panel_size(window->width(), window->height());
+  // An ordinary window opens centred, under the portrait display's window or with its title
+  // bar off a framed desktop: it goes to this unit's own place, frame and all on the screen,
+  // unless a position was asked for. A size the desktop cannot hold comes back in a resize.
+  if (w.kind == plat::WindowKind::Normal && !plat::window_pos_hint()) {
+    const auto place = UNIT_ID == "B" ? plat::DeskPlace::StandbyB : plat::DeskPlace::StandbyA;
+    plat::console_line("[Ostra] Window " + plat::desk_text(window->place_on_desk({PANEL_W, PANEL_H}, place)));
+  }
   window_ = std::move(window);
   canvas_ = std::make_unique<plat::Image>(OSTRA_W, OSTRA_H);
   auto model = config_dir_.empty() ? std::make_unique<Ostra>() : std::make_unique<Ostra>(config_dir_);
@@ -191,6 +198,7 @@ void OstraApp::frame(double dt) {
   // Datagram words are executed as the standalone program does, and like there they are
   // no data: a datagram of words alone leaves the waiting screen up.
   model_->update(dt, fields);
+  if (udp_) model_->link_problem = udp_->bind_problem();
   for (const auto& c : queued) model_->command(c);
   for (const auto& c : datagram_words) model_->command(c);
   serve_monitors();

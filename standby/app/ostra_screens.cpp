@@ -2,6 +2,7 @@
 // backlight dimming.
 #include <algorithm>
 
+#include "platform/settings_file.hpp"
 #include "standby/layout/layout.hpp"
 #include "standby/pfd/deviation.hpp"
 #include "standby/model/ostra.hpp"
@@ -10,6 +11,19 @@ namespace ostra {
 
 void Ostra::_draw_waiting(plat::Image& canvas) {
   blit_txt(canvas, f_med, "Waiting for connection", GREY, {double(canvas.width() / 2), double(canvas.height() / 2)});
+  if (link_problem.empty()) return;
+  // Under it, in the failure flags' amber: a few lines, each shrunk or clipped to the canvas.
+  constexpr size_t LINE_CHARS = 44, MAX_LINES = 4;
+  const int margin = S(8), row = std::max(1, f_small.line_height());
+  const double cx = canvas.width() / 2.0;
+  int top = canvas.height() / 2 + f_med.line_height();
+  size_t n = 0;
+  for (const auto& line : plat::wrap_words(link_problem, LINE_CHARS)) {
+    if (n++ == MAX_LINES || top + row > canvas.height()) break;
+    const plat::Rect box{margin, top, canvas.width() - 2 * margin, row};
+    blit_txt_fit(canvas, f_small, line, AMBER, {cx, top + row / 2.0}, plat::Anchor::Center, box, true);
+    top += row;
+  }
 }
 
 void Ostra::_draw_splash(plat::Image& canvas) {

@@ -354,6 +354,7 @@ struct UDPSource::Shared {
   std::atomic<bool> alive{false};   // the thread runs (binding or listening)
   std::atomic<bool> bound{false};
   std::atomic<bool> started{false};
+  const std::shared_ptr<plat::BindStatus> status = std::make_shared<plat::BindStatus>();
 };
 
 namespace {
@@ -412,6 +413,7 @@ bool UDPSource::start(std::string bound_line) {
   // The time-out is what lets stop() take effect while no datagram arrives; stop() waits
   // for it, so it is kept short.
   plan.wake_seconds = 0.2;
+  plan.status = shared_->status;
   auto listener = std::make_unique<plat::DatagramListener>(std::move(plan));
   // The first try on the caller's thread, so a bound port is bound when start returns.
   shared_->bound = listener->try_bind();
@@ -436,6 +438,8 @@ void UDPSource::stop() {
 void UDPSource::allow_only(plat::AllowList allow) { allow_ = std::move(allow); }
 
 bool UDPSource::listening() const { return shared_->alive && shared_->bound; }
+
+std::string UDPSource::bind_problem() const { return shared_->status->problem(); }
 
 void UDPSource::merge(Parsed&& p) {
   std::lock_guard<std::mutex> g(shared_->lock);

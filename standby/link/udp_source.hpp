@@ -75,6 +75,8 @@ class UDPSource {
   // Whether the port is bound and the listener thread runs: false before start, while the
   // bind is still being tried, and once stop has taken effect.
   bool listening() const;
+  // Why the port cannot be bound while that lasts, as the screen says it; empty otherwise.
+  std::string bind_problem() const;
 
   // Merges one parsed datagram as the listener thread does (public for tests and the
   // embedding host). Command words beyond MAX_CMDS_PER_TAKE are dropped with a console

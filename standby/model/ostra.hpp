@@ -194,6 +194,9 @@ class Ostra {
   // like "smooth"), and the timer the command line or a host may set over it.
   std::optional<double> config_stale_after;
   plat::QuietTimer quiet;
+  // Why the listener cannot receive (a port another program holds), set by the program
+  // each frame; shown under "Waiting for connection" while it lasts.
+  std::string link_problem;
 
   // --- Filter state --------------------------------------------------------------------------
   double _ias_prev = 0.0, _alt_prev = 0.0;

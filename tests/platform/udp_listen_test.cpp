@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -162,6 +163,33 @@ TEST(DatagramListener, BindsOnceItsAddressComesUp) {
   EXPECT_TRUE(heard_it);
 }
 #endif
+
+// A port another program holds: the status carries the failure for the screen while it
+// lasts and is empty once the bind works.
+TEST(DatagramListener, StatusHoldsABindFailureUntilTheBindWorks) {
+  auto holder = std::make_unique<UdpSocket>();
+  ASSERT_TRUE(holder->bind("127.0.0.1", 0)) << holder->error();
+  ListenPlan plan;
+  plan.port = holder->local_port();
+  plan.prefix = "[test] ";
+  plan.bind_failed = "[test] bind failed: ";
+  plan.status = std::make_shared<BindStatus>();
+  DatagramListener l(plan);
+  ASSERT_FALSE(l.try_bind());
+  const std::string said = plan.status->problem();
+  EXPECT_NE(said.find(std::to_string(plan.port)), std::string::npos) << said;
+  EXPECT_NE(said.find("trying again every 3 s"), std::string::npos) << said;
+  holder.reset();
+  ASSERT_TRUE(l.try_bind()) << l.error();
+  EXPECT_EQ(plan.status->problem(), "");
+}
+
+TEST(BindProblemText, KeepsAHostileReasonToOneShortPrintableText) {
+  const std::string text = bind_problem_text(std::string(500, 'e') + "\n\x1b[2J", 0.2);
+  EXPECT_LT(text.size(), 260u);
+  for (char c : text) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+  EXPECT_NE(text.find("every 0.2 s"), std::string::npos) << text;
+}
 
 TEST(ByteSizeText, RoundsToTheNearestUnit) {
   EXPECT_EQ(byte_size_text(8u << 20), "8 MB");

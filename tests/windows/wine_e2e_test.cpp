@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,6 +237,93 @@ class WineE2E : public ::testing::Test {
 TEST_F(WineE2E, StandbyDrawsTheLinuxFrame) { compare(kStandby); }
 
 TEST_F(WineE2E, PortraitDrawsTheLinuxFrame) { compare(kPortrait); }
+
+// Lettering pixels of `lit` colour inside a rectangle of the screen.
+long count_in(const plat::Image& screen, int x0, int y0, int w, int h, const std::function<bool(plat::Color)>& lit) {
+  long n = 0;
+  for (int y = std::max(0, y0); y < std::min(screen.height(), y0 + h); ++y)
+    for (int x = std::max(0, x0); x < std::min(screen.width(), x0 + w); ++x)
+      if (lit(screen.pixel(x, y))) ++n;
+  return n;
+}
+
+// Started as a double-click starts it, on a desktop without its panel whose windows have
+// frames (Wine's own desktop draws them): a scaled window with the whole frame, title bar
+// included, on the work area, and the notice that says why on its picture.
+TEST_F(WineE2E, PortraitWithoutItsPanelOpensWhollyOnAFramedDesktop) {
+  const fs::path folder = unpack_zip();
+  ASSERT_FALSE(folder.empty());
+  end_wineserver();
+  const fs::path log = dir_ / "PelionPFD-desktop.log";
+  std::vector<std::string> env = wine_env();
+  env.push_back("PELION_NAVDATA_URL=https://127.0.0.1:1/");
+  app_ = std::make_unique<e2e::Child>(
+      std::vector<std::string>{wine_, "explorer", "/desktop=e2e,1024x768", (folder / "PelionPFD.exe").string(),
+                               "--port", std::to_string(free_udp_port())},
+      env, log);
+  // "Window 419x745 at 3,23 (frame 23,3,3,3; usable area 1024x768 at 0,0)"
+  const std::regex line(R"(Window (\d+)x(\d+) at (-?\d+),(-?\d+) \(frame (\d+),(\d+),(\d+),(\d+); usable area (\d+)x(\d+) at (-?\d+),(-?\d+)\))");
+  std::smatch m;
+  std::string out;
+  long lit = 0;
+  for (int i = 0; i < 400 && lit <= 100; ++i) {
+    std::this_thread::sleep_for(300ms);
+    out = app_->output();
+    if (!std::regex_search(out, m, line)) continue;
+    // The desktop is one X window at the screen's corner: desktop and screen coordinates agree.
+    const plat::Image screen = e2e::grab_screen(display_, dir_ / "desktop.png");
+    if (screen.empty()) continue;
+    lit = count_in(screen, std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[1]), std::stoi(m[2]),
+                   [](plat::Color c) { return c.r > 128 && c.g > 128 && c.b > 128; });
+  }
+  ASSERT_TRUE(std::regex_search(out, m, line)) << "no window line; see " << log;
+  const auto n = [&m](int i) { return std::stoi(m[i]); };
+  const int w = n(1), h = n(2), x = n(3), y = n(4), top = n(5), left = n(6), bottom = n(7), right = n(8);
+  const int aw = n(9), ah = n(10), ax = n(11), ay = n(12);
+  EXPECT_GT(top, 0) << "no title bar: the test needs a framed desktop; see " << log;
+  EXPECT_LT(h, 768) << "not scaled to the desktop";
+  EXPECT_GE(x - left, ax);
+  EXPECT_GE(y - top, ay) << "the title bar is above the work area";
+  EXPECT_LE(x + w + right, ax + aw);
+  EXPECT_LE(y + h + bottom, ay + ah);
+  EXPECT_NE(out.find("opening a scaled window instead"), std::string::npos) << out;
+  EXPECT_GT(lit, 100) << "no notice on the picture; see " << dir_;
+}
+
+// A port another program holds is said on the standby's own screen until it is free.
+TEST_F(WineE2E, StandbySaysAPortInUseOnItsScreen) {
+  const fs::path folder = unpack_zip();
+  ASSERT_FALSE(folder.empty());
+  end_wineserver();
+  auto holder = std::make_unique<plat::UdpSocket>();
+  ASSERT_TRUE(holder->bind("127.0.0.1", 0)) << holder->error();
+  const fs::path log = dir_ / "VantrelOstra-port.log";
+  app_ = std::make_unique<e2e::Child>(
+      std::vector<std::string>{wine_, (folder / "VantrelOstra.exe").string(), "--windowed", "--noboot", "--port",
+                               std::to_string(holder->local_port())},
+      wine_env(), log);
+  const auto amber = [](plat::Color c) { return c.r > 200 && c.g > 100 && c.g < 200 && c.b < 80; };
+  const auto grab_until = [&](const std::function<bool(long)>& done) -> std::optional<long> {
+    std::optional<long> last;
+    for (int i = 0; i < 300 && app_->running(); ++i) {
+      std::this_thread::sleep_for(300ms);
+      const auto place = e2e::window_place(display_, "VantrelOstra");
+      if (!place) continue;
+      const plat::Image screen = e2e::grab_screen(display_, dir_ / "screen.png");
+      if (screen.empty()) continue;
+      last = count_in(screen, place->x, place->y, place->w, place->h, amber);
+      if (done(*last)) break;
+    }
+    return last;
+  };
+  const auto held = grab_until([](long n) { return n > 100; });
+  ASSERT_TRUE(held.has_value()) << "no window; see " << log;
+  EXPECT_GT(*held, 100) << "the bind failure is not on the screen; see " << dir_;
+  holder.reset();
+  const auto freed = grab_until([](long n) { return n == 0; });
+  ASSERT_TRUE(freed.has_value());
+  EXPECT_EQ(*freed, 0) << "the message stayed after the bind; see " << dir_;
+}
 
 // Every program of the zip starts from the unpacked folder alone and answers --help.
 TEST_F(WineE2E, EveryProgramOfTheZipStartsFromItsFolder) {
