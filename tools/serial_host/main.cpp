@@ -239,6 +239,7 @@ class PanelDevice {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::open_console();
   CLI::App cli{"Standby instrument driven by a serial-line control panel"};
   std::optional<std::string> device;
   int baud = 115200;
