@@ -120,6 +120,59 @@ fs::path executable_dir() {
   return ec ? fs::path(".") : cwd;
 }
 
+std::string utf8(const fs::path& p) {
+  const std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+fs::path utf8_path(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::vector<fs::path> program_install_roots() {
+  std::vector<fs::path> roots;
+#ifdef _WIN32
+  const auto add = [&roots](const std::optional<fs::path>& p) {
+    if (!p) return;
+    std::error_code ec;
+    for (const auto& r : roots)
+      if (fs::equivalent(r, *p, ec)) return;
+    if (fs::is_directory(*p, ec)) roots.push_back(*p);
+  };
+  add(absolute_base(env("ProgramFiles")));
+  add(absolute_base(env("ProgramW6432")));
+  add(absolute_base(env("ProgramFiles(x86)")));
+  if (const auto local = absolute_base(env("LOCALAPPDATA"))) add(*local / "Programs");
+#endif
+  return roots;
+}
+
+fs::path find_on_path(std::string_view name) {
+#ifdef _WIN32
+  constexpr char SEPARATOR = ';';
+  const std::string file = std::string(name) + ".exe";
+#else
+  constexpr char SEPARATOR = ':';
+  const std::string file(name);
+#endif
+  const auto path = env("PATH");
+  if (!path) return {};
+  std::string_view rest = *path;
+  while (true) {
+    const auto sep = rest.find(SEPARATOR);
+    const fs::path dir = from_utf8(std::string(rest.substr(0, sep)));
+    std::error_code ec;
+    if (dir.is_absolute() && fs::is_regular_file(dir / file, ec)) {
+#ifdef _WIN32
+      return dir / file;
+#else
+      if (::access((dir / file).c_str(), X_OK) == 0) return dir / file;
+#endif
+    }
+    if (sep == std::string_view::npos) break;
+    rest.remove_prefix(sep + 1);
+  }
+  return {};
+}
+
 std::string_view package_name() { return PLAT_PACKAGE_NAME; }
 
 bool installed_place(const fs::path& exe_dir, std::string_view package) {

@@ -17,6 +17,20 @@ namespace plat {
 // Folder that holds the running executable (where run-time files sit beside it).
 std::filesystem::path executable_dir();
 
+// A path as UTF-8 text and back, the same on every system (on Windows a path's plain
+// string() is in the ANSI code page, which cannot hold every name).
+std::string utf8(const std::filesystem::path& p);
+std::filesystem::path utf8_path(std::string_view text);
+
+// The folders installers put programs in, each once: on Windows %ProgramFiles%,
+// %ProgramW6432%, %ProgramFiles(x86)% and %LOCALAPPDATA%\Programs (per-user installs);
+// none elsewhere, where packages install into the path.
+std::vector<std::filesystem::path> program_install_roots();
+
+// The program `name` (".exe" added on Windows) in a folder of PATH, else empty. Only
+// absolute folders count: a relative one would depend on where the program was started.
+std::filesystem::path find_on_path(std::string_view name);
+
 // Name of the package the programs are installed by: the folder under share/ that holds
 // what it ships.
 std::string_view package_name();

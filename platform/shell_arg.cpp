@@ -7,7 +7,7 @@ namespace shell_text {
 bool bare_char(char c, Shell shell) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   // "," makes an array in PowerShell and "@" a splat at its start, so Windows keeps fewer.
-  const std::string_view plain = shell == Shell::Windows ? "._-:/\\+" : "._-:+,@%/#";
+  const std::string_view plain = shell == Shell::Cmd ? "._-:/\\+" : "._-:+,@%/#";
   return plain.find(c) != std::string_view::npos;
 }
 
@@ -30,18 +30,17 @@ bool bare(std::string_view value, Shell shell) {
 
 }  // namespace shell_text
 
-using namespace shell_text;
 
 bool pasteable(std::string_view value, Shell shell) {
   for (const char c : value)
-    if (control(c)) return false;
-  if (shell == Shell::Posix || bare(value, shell)) return true;
-  return value.find_first_of("%$`\"") == std::string_view::npos && !typographic_quote(value) &&
+    if (shell_text::control(c)) return false;
+  if (shell == Shell::Posix || shell_text::bare(value, shell)) return true;
+  return value.find_first_of("%$`\"") == std::string_view::npos && !shell_text::typographic_quote(value) &&
          (value.empty() || value.back() != '\\');
 }
 
 std::string shell_arg(std::string_view value, Shell shell) {
-  if (bare(value, shell)) return std::string(value);
+  if (shell_text::bare(value, shell)) return std::string(value);
   std::string out;
   if (shell == Shell::Posix) {
     out = "'";

@@ -4,19 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shell_words.hpp"
+
 namespace plat {
 
-// POSIX shells take single quotes; Windows users paste into cmd.exe or PowerShell, which
-// share only double quotes.
-enum class Shell { Posix, Windows };
-
-#ifdef _WIN32
-inline constexpr Shell NATIVE_SHELL = Shell::Windows;
-#else
-inline constexpr Shell NATIVE_SHELL = Shell::Posix;
-#endif
-
-// Whether shell_arg can write the value so that it arrives as it is. On Windows a value
+// Whether shell_arg can write the value so that it arrives as it is through cmd.exe and
+// PowerShell alike (Shell::Cmd stands for both here). On Windows a value
 // with %, $, `, a double quote, a trailing backslash or a control character cannot be:
 // cmd.exe expands %NAME% and PowerShell $name and `x inside double quotes, and the two
 // pass a quote or a backslash before the closing quote on differently.

@@ -51,13 +51,13 @@ TEST(ShellArg, QuotedForEachShell) {
   for (const QuoteCase& c : kQuoteCases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(plat::shell_arg(c.value, Shell::Posix), c.posix);
-    EXPECT_EQ(plat::shell_arg(c.value, Shell::Windows), c.windows);
+    EXPECT_EQ(plat::shell_arg(c.value, Shell::Cmd), c.windows);
     EXPECT_TRUE(plat::pasteable(c.value, Shell::Posix));
-    EXPECT_EQ(plat::pasteable(c.value, Shell::Windows), c.windows_pasteable);
+    EXPECT_EQ(plat::pasteable(c.value, Shell::Cmd), c.windows_pasteable);
   }
   // A line break would end the pasted command early on every system.
   EXPECT_FALSE(plat::pasteable("a\nb", Shell::Posix));
-  EXPECT_FALSE(plat::pasteable("a\tb", Shell::Windows));
+  EXPECT_FALSE(plat::pasteable("a\tb", Shell::Cmd));
 }
 
 TEST(ShellArg, StripsOnePairOfPastedSingleQuotes) {

@@ -138,6 +138,8 @@ TEST(FlightGearProtocol, InputLineAndCommandForThePorts) {
 TEST(FlightGearProtocol, CommandToPaste) {
   const std::string generic =
       "--generic=socket,out,30,127.0.0.1,5505,udp,sim-bridge --generic=socket,in,10,127.0.0.1,5506,udp,sim-bridge ";
+  const fg::Setup windows{"C:\\Program Files\\FlightGear 2024.1\\bin\\fgfs.exe", true,
+                          "C:\\Users\\Zoë\\Vols d'essai\\flightgear", plat::Shell::Cmd};
   struct Case {
     fg::Setup setup;
     std::string starts;
@@ -150,12 +152,25 @@ TEST(FlightGearProtocol, CommandToPaste) {
       {{"/usr/games/fgfs", true, "/home/a b/it's/share/flightgear"},
        "/usr/games/fgfs '--data=/home/a b/it'\\''s/share/flightgear' " + generic},
       {{"", true, ""}, "fgfs " + generic},
+      // cmd.exe: no D-Bus; fgfs.exe started from its own folder (a line that began with a
+      // quoted path would lose its first and last quote under cmd /c).
+      {windows,
+       "cd /d \"C:\\Program Files\\FlightGear 2024.1\\bin\" && fgfs.exe "
+       "\"--data=C:\\Users\\Zoë\\Vols d'essai\\flightgear\" " + generic},
+      {{"", true, "", plat::Shell::Cmd}, "fgfs " + generic},
   };
   // FlightGear on another computer sends to the bridge's address and hears on every interface;
   // this computer's fgfs path and protocol folder are not named there.
   EXPECT_EQ(fg::fgfs_command({"/usr/games/fgfs", true, "/opt/ci/share/flightgear"}, 5505, 5506, 30, "192.168.1.20", true)
                 .find("fgfs --generic=socket,out,30,192.168.1.20,5505,udp,sim-bridge --generic=socket,in,10,,5506,udp,"),
             0u);
+  // The launcher's box takes one option a line, a spaced value in double quotes.
+  EXPECT_EQ(fg::launcher_lines(windows, 5505, 5506, 30),
+            (std::vector<std::string>{"--data=\"C:\\Users\\Zoë\\Vols d'essai\\flightgear\"",
+                                      "--generic=socket,out,30,127.0.0.1,5505,udp,sim-bridge",
+                                      "--generic=socket,in,10,127.0.0.1,5506,udp,sim-bridge"}));
+  EXPECT_EQ(fg::launcher_lines({"/usr/games/fgfs", true, "/opt/ci/share/flightgear"}, 5505, 5506, 30).front(),
+            "--data=/opt/ci/share/flightgear");
   for (const auto& c : cases) {
     const std::string cmd = fg::fgfs_command(c.setup, 5505, 5506, 30);
     EXPECT_EQ(cmd.substr(0, c.starts.size()), c.starts);

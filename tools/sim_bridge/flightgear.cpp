@@ -109,83 +109,109 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool executable(const fs::path& p) {
-  std::error_code ec;
-  const auto st = fs::status(p, ec);
-  return !ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::others_exec) != fs::perms::none;
-}
-
-// The first `name` on the path, else in the folders given.
-std::string find_program(const std::string& name, std::initializer_list<const char*> also) {
-  if (const char* path = std::getenv("PATH")) {
-    std::string_view rest = path;
-    while (true) {
-      const auto colon = rest.find(':');
-      const auto dir = rest.substr(0, colon);
-      if (!dir.empty() && dir.front() == '/' && executable(fs::path(dir) / name)) return (fs::path(dir) / name).string();
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
+// The newest FlightGear of a Windows install root: its installer makes one folder a
+// version ("FlightGear 2020.3", "FlightGear 2024.1"), with the program in bin\.
+std::string newest_installed_fgfs() {
+  std::string best_name, best;
+  for (const fs::path& root : plat::program_install_roots()) {
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = plat::utf8(it->path().filename());
+      if (name.rfind("FlightGear", 0) != 0 || name <= best_name) continue;
+      const fs::path exe = it->path() / "bin" / "fgfs.exe";
+      std::error_code ec2;
+      if (fs::is_regular_file(exe, ec2)) {
+        best_name = name;
+        best = plat::utf8(exe);
+      }
     }
   }
-  for (const char* dir : also) {
-    if (executable(fs::path(dir) / name)) return (fs::path(dir) / name).string();
-  }
-  return {};
+  return best;
 }
 
-// A word the shell takes as it stands; anything else in single quotes.
-std::string shell_word(const std::string& w) {
-  if (!w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=:,@%") ==
-                        std::string::npos) {
-    return w;
+std::string find_fgfs() {
+  if (const fs::path p = plat::find_on_path("fgfs"); !p.empty()) return plat::utf8(p);
+  for (const char* dir : {"/usr/games", "/usr/local/games"}) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(dir) / "fgfs", ec)) return (fs::path(dir) / "fgfs").string();
   }
-  std::string out = "'";
-  for (const char c : w) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  return newest_installed_fgfs();
+}
+
+std::string program_word(const Setup& setup, bool remote) {
+  // On another computer neither fgfs's place nor this one's folders mean anything: there
+  // the protocol file goes into FlightGear's own Protocol folder (said before the command).
+  if (setup.fgfs.empty() || remote) return "fgfs";
+  if (setup.shell == plat::Shell::Cmd) {
+    // Split as Windows does whatever system prints it (tests print Windows paths on Linux).
+    const auto cut = setup.fgfs.find_last_of("\\/");
+    if (cut != std::string::npos && cut > 0) {
+      return "cd /d " + plat::shell_word(setup.fgfs.substr(0, cut), setup.shell) + " && " +
+             plat::shell_word(setup.fgfs.substr(cut + 1), setup.shell);
+    }
+  }
+  return plat::shell_word(setup.fgfs, setup.shell);
+}
+
+// The two sockets: lines out to the bridge, settings in from it. An empty host makes
+// FlightGear's input listen on every interface of its computer.
+std::string generic_out(int out_port, double out_hz, const std::string& bridge_ip) {
+  return "--generic=socket,out," + format_number(out_hz) + "," + bridge_ip + "," + std::to_string(out_port) +
+         ",udp," + PROTOCOL;
+}
+std::string generic_in(int in_port, bool remote) {
+  return std::string("--generic=socket,in,10,") + (remote ? "" : "127.0.0.1") + "," + std::to_string(in_port) +
+         ",udp," + PROTOCOL;
 }
 
 }  // namespace
 
 Setup find_setup() {
   Setup s;
-  s.fgfs = find_program("fgfs", {"/usr/games", "/usr/local/games"});
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  s.session_bus = bus && *bus;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path data = (exe.parent_path().parent_path() / "share" / "flightgear").lexically_normal();
-    if (fs::exists(data / "Protocol" / (std::string(PROTOCOL) + ".xml"), ec)) s.data = data.string();
+  s.fgfs = find_fgfs();
+  if (s.shell == plat::Shell::Posix) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    s.session_bus = bus && *bus;
   }
+  std::error_code ec;
+  const fs::path data = (plat::executable_dir().parent_path() / "share" / "flightgear").lexically_normal();
+  if (fs::exists(data / "Protocol" / (std::string(PROTOCOL) + ".xml"), ec)) s.data = plat::utf8(data);
   // An installed bridge: the package's data folder.
   if (s.data.empty()) {
     const fs::path found = plat::find_data_file(plat::program_folders("sim-bridge"),
                                                 fs::path("flightgear") / "Protocol" / (std::string(PROTOCOL) + ".xml"));
-    if (!found.empty()) s.data = found.parent_path().parent_path().string();
+    if (!found.empty()) s.data = plat::utf8(found.parent_path().parent_path());
   }
   return s;
 }
 
 std::string fgfs_command(const Setup& setup, int out_port, int in_port, double out_hz, const std::string& bridge_ip,
                          bool remote) {
-  const std::string hz = format_number(out_hz);
   std::string cmd;
   if (!setup.session_bus) cmd += "dbus-run-session -- ";
-  // On another computer neither fgfs's place nor this one's folders mean anything: there
-  // the protocol file goes into FlightGear's own Protocol folder (said before the command).
-  cmd += setup.fgfs.empty() || remote ? std::string("fgfs") : shell_word(setup.fgfs);
+  cmd += program_word(setup, remote);
   // --data adds a folder FlightGear searches for Protocol/ files besides its own.
-  if (!setup.data.empty() && !remote) cmd += " " + shell_word("--data=" + setup.data);
-  // An empty host makes FlightGear's input listen on every interface of its computer.
-  cmd += " --generic=socket,out," + hz + "," + bridge_ip + "," + std::to_string(out_port) + ",udp," + PROTOCOL +
-         " --generic=socket,in,10," + (remote ? "" : "127.0.0.1") + "," + std::to_string(in_port) + ",udp," +
-         PROTOCOL;
+  if (!setup.data.empty() && !remote) cmd += " " + plat::shell_word("--data=" + setup.data, setup.shell);
+  cmd += " " + generic_out(out_port, out_hz, bridge_ip) + " " + generic_in(in_port, remote);
   // Light: no scenery download, sound, traffic, clouds or shaders; a small window; in the
   // air near KSFO with the nearby SFO VOR tuned, so every instrument has something to show.
   cmd += " --disable-terrasync --disable-sound --disable-ai-traffic --disable-splash-screen --disable-clouds"
          " --fog-fastest --prop:/sim/rendering/shaders/quality-level=0 --geometry=640x480 --timeofday=noon"
          " --airport=KSFO --in-air --altitude=3000 --vc=100 --heading=280 --nav1=115.80";
   return cmd;
+}
+
+std::vector<std::string> launcher_lines(const Setup& setup, int out_port, int in_port, double out_hz,
+                                        const std::string& bridge_ip, bool remote) {
+  std::vector<std::string> lines;
+  if (!setup.data.empty() && !remote) {
+    // The launcher ends a value at a space unless it is in double quotes.
+    const bool spaced = setup.data.find_first_of(" \t") != std::string::npos;
+    lines.push_back("--data=" + (spaced ? "\"" + setup.data + "\"" : setup.data));
+  }
+  lines.push_back(generic_out(out_port, out_hz, bridge_ip));
+  lines.push_back(generic_in(in_port, remote));
+  return lines;
 }
 
 namespace {
@@ -211,11 +237,16 @@ class Link : public SimLink {
     if (peer_.remote()) {
       say_remote_protocol(setup);
     } else if (setup.fgfs.empty()) {
-      say("FlightGear is not installed here (Debian: apt-get install flightgear)");
+      say(setup.shell == plat::Shell::Cmd
+              ? "FlightGear is not installed here (no fgfs.exe on the PATH or in a FlightGear folder of Program "
+                "Files; it comes from https://www.flightgear.org/download/)"
+              : "FlightGear is not installed here (Debian: apt-get install flightgear)");
     }
     if (setup.data.empty() && !peer_.remote()) {
-      say("sim-bridge.xml is not in share/flightgear/Protocol beside the bridge's folder; "
-          "add --data=FOLDER (the folder holding Protocol/sim-bridge.xml) to the command below");
+      say(std::string("sim-bridge.xml is not in ") +
+          (setup.shell == plat::Shell::Cmd ? "flightgear\\Protocol beside the bridge" :
+                                             "share/flightgear/Protocol beside the bridge's folder") +
+          "; add --data=FOLDER (the folder holding Protocol/sim-bridge.xml) to the command below");
     }
     say("the command starts over KSFO, far from PelionPFD's default map region: start PelionPFD with "
         "--map-region follow to see its map there");
@@ -224,6 +255,9 @@ class Link : public SimLink {
     // Printed bare, so it can be pasted as it stands; after the lines queued before it.
     plat::console_flush();
     std::printf("%s\n", fgfs_command(setup, in_.local_port(), input_port_, out_hz_, bind_ip_, peer_.remote()).c_str());
+    std::printf("[sim-bridge] or, in FlightGear's launcher, paste these lines into Settings, Additional Settings:\n");
+    for (const auto& line : launcher_lines(setup, in_.local_port(), input_port_, out_hz_, bind_ip_, peer_.remote()))
+      std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     return true;
   }
@@ -232,7 +266,7 @@ class Link : public SimLink {
   void say_remote_protocol(const Setup& setup) const {
     const std::string file = std::string(PROTOCOL) + ".xml";
     const std::string here = setup.data.empty() ? "tools/sim_bridge/flightgear/sim-bridge.xml in the sources"
-                                                : (fs::path(setup.data) / "Protocol" / file).string();
+                                                : plat::utf8(plat::utf8_path(setup.data) / "Protocol" / file);
     say("on " + fg_ip_ + ", FlightGear needs " + here + " (from this computer) as " + file +
         " in the Protocol folder of its data, e.g. /usr/share/games/flightgear/Protocol/" + file +
         " on Debian (`fgfs --version` names that data folder, FG_ROOT); copy it there before starting:");

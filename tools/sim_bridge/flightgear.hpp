@@ -13,8 +13,11 @@
 #include <span>
 #include <string>
 
-#include "platform/net_address.hpp"
 #include <string_view>
+#include <vector>
+
+#include "platform/net_address.hpp"
+#include "platform/shell_words.hpp"
 
 #include "tools/sim_bridge/sim_link.hpp"
 
@@ -45,9 +48,13 @@ struct Setup {
   std::string fgfs;         // fgfs by its full path; empty when it is not installed
   bool session_bus = true;  // a D-Bus session bus to use (FlightGear aborts without one)
   std::string data;         // the folder whose Protocol/ holds sim-bridge.xml; empty when not found
+  plat::Shell shell = plat::NATIVE_SHELL;   // what the printed command is pasted into
 };
-// fgfs on the path or in /usr/games (Debian's place, not on root's path); the session bus
-// from the environment; the protocol file in share/flightgear beside the bridge's folder.
+// fgfs on the path, else where it installs: /usr/games (Debian's place, not on root's
+// path), or on Windows bin\fgfs.exe of the newest FlightGear* folder in Program Files; the
+// session bus from the environment (Windows has none and needs none); the protocol file in
+// share/flightgear beside the bridge's folder, or in the data folders (flightgear\ beside
+// the bridge in the Windows zip).
 Setup find_setup();
 // A command that starts FlightGear ready for the bridge, to paste as it stands: the
 // protocol file read from where the bridge has it, and options that get a modest machine
@@ -55,8 +62,14 @@ Setup find_setup();
 // whose scenery comes with FlightGear).
 // With FlightGear on another computer (remote), its lines go to bridge_ip and its input
 // listens on every interface of that computer.
+// For cmd.exe the command first changes to fgfs.exe's folder: a line that began with a
+// quoted program path would lose its first and last quotes under `cmd /c`.
 std::string fgfs_command(const Setup& setup, int out_port, int in_port, double out_hz,
                          const std::string& bridge_ip = "127.0.0.1", bool remote = false);
+// The same connection as lines for FlightGear's launcher (Settings, "Additional Settings"),
+// one option a line, a value with spaces in double quotes as the launcher reads them.
+std::vector<std::string> launcher_lines(const Setup& setup, int out_port, int in_port, double out_hz,
+                                        const std::string& bridge_ip = "127.0.0.1", bool remote = false);
 
 // Where FlightGear runs and where the bridge hears it. On one computer (fg_host 127.0.0.1)
 // both sides use 127.0.0.1; otherwise the bridge hears on bridge_ip, takes lines from
