@@ -2,8 +2,9 @@
 # pkg_check_modules, but from the static archives in the deps prefix (their private
 # dependencies included).
 #
-# SDL_MAIN_HANDLED: every program keeps its own console main(); SDL2main's WinMain and the
-# GUI subsystem would hide the programs' output.
+# SDL_MAIN_HANDLED: every program keeps its own main(), also the two built for the GUI
+# subsystem (mingw-w64's start-up calls main() there too); SDL2main's WinMain would only
+# convert the arguments, which the UTF-8 manifest already gives main() as UTF-8.
 
 function(windows_static_package name module)
   pkg_check_modules(${name} REQUIRED QUIET ${module})

@@ -21,6 +21,7 @@ namespace {
 // A line longer than this is cut: the queue's memory stays bounded whatever is posted.
 constexpr size_t LINE_LIMIT = 1024;
 constexpr size_t QUEUE_LIMIT = 256;
+constexpr size_t UNSHOWN_LIMIT = 8;
 
 // The "[Ostra] " or "[UDP] " tag a line begins with, so the note about lost lines reads
 // like the lines it stands for.
@@ -75,6 +76,11 @@ class Console {
     return idle_.wait_for(lk, limit, [this] { return queue_.empty() && !writing_; });
   }
 
+  std::vector<std::string> unshown() {
+    std::lock_guard<std::mutex> g(m_);
+    return {unshown_.begin(), unshown_.end()};
+  }
+
  private:
   // Queues the count of dropped lines, if any, where they would have stood.
   void note_lost() {
@@ -101,8 +107,13 @@ class Console {
       lk.unlock();
       // Only this thread waits when nobody reads the output.
       line += '\n';
-      write_out(line);
+      const bool written = write_out(line);
       lk.lock();
+      if (!written) {
+        line.pop_back();
+        unshown_.push_back(std::move(line));
+        if (unshown_.size() > UNSHOWN_LIMIT) unshown_.pop_front();
+      }
       writing_ = false;
       if (queue_.empty()) note_lost();
       if (queue_.empty()) idle_.notify_all();
@@ -111,10 +122,10 @@ class Console {
 
   // Straight to the descriptor on POSIX: a write stuck on an unread pipe then holds no
   // lock of the C library's stdout that the exit's stream flush would wait for.
-  static void write_out(const std::string& text) {
+  static bool write_out(const std::string& text) {
 #ifdef _WIN32
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return std::fflush(stdout) == 0 && written;
 #else
     size_t done = 0;
     while (done < text.size()) {
@@ -130,16 +141,17 @@ class Console {
           while (sigtimedwait(&pipe_sig, nullptr, &now) == SIGPIPE) {
           }
         }
-        return;
+        return false;
       }
       done += static_cast<size_t>(n);
     }
+    return true;
 #endif
   }
 
   std::mutex m_;
   std::condition_variable wake_, idle_;
-  std::deque<std::string> queue_;
+  std::deque<std::string> queue_, unshown_;
   bool writing_ = false;
   size_t lost_ = 0;
   std::string lost_tag_;
@@ -193,6 +205,8 @@ std::string escape_controls(std::string_view text) {
 void console_line(std::string line) { console().post(line); }
 
 bool console_flush(std::chrono::milliseconds limit) { return console().flush(limit); }
+
+std::vector<std::string> unshown_lines() { return console().unshown(); }
 
 LineLimiter::LineLimiter(std::string prefix, std::string noun, int burst, Clock::duration period)
     : prefix_(std::move(prefix)), noun_(std::move(noun)), burst_(burst), period_(period) {}

@@ -27,6 +27,19 @@ void console_line(std::string line);
 // Waits up to `limit` until every queued line has been written; false if time ran out.
 bool console_flush(std::chrono::milliseconds limit = std::chrono::seconds(2));
 
+// The last few lines whose writing failed (no output to write to), oldest first.
+std::vector<std::string> unshown_lines();
+
+// Called first in main. A Windows GUI program starts without output: the standard output
+// and error stay where they were redirected (a file, a pipe), else go to the console of
+// the prompt it was started from; a console gets UTF-8 output. Elsewhere nothing to do.
+void open_console();
+
+// Called with main's status at the end. A failure whose lines had nowhere to go (a
+// program started without a console, e.g. by a double-click) is shown in a message box
+// titled `program`, with the text the console would have got. Returns the status.
+int finish_console(int status, std::string_view program);
+
 // Holds back a flood of lines about bad input: the first `burst` lines are shown, then
 // only a count every `period` while the flood goes on. After a whole quiet period the
 // next lines are shown again. Not thread-safe: one limiter per listener thread.

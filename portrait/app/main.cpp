@@ -53,9 +53,7 @@ void report_settings(const pelion::Settings& s, const std::filesystem::path& pat
   plat::console_line("[Settings] " + name + ": using " + list + " (the command line wins over each)");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   pelion::Options opts;
   CLI::App app{"PelionPFD: portrait 720 x 1280 primary flight display"};
   app.set_version_flag("--version", std::string("PelionPFD ") + plat::VERSION);
@@ -188,7 +186,12 @@ int main(int argc, char** argv) {
   std::thread([port = opts.port, net = opts.net] {
     pelion::_udp_listener(port, pelion::state_store(), nullptr, net);
   }).detach();
-  const int status = pelion::main(opts);
-  plat::console_flush();
-  return status;
+  return pelion::main(opts);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::open_console();
+  return plat::finish_console(run(argc, argv), "PelionPFD");
 }

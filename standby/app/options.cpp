@@ -11,6 +11,7 @@
 #include "platform/paths.hpp"
 #include "platform/quiet_timer.hpp"
 #include "platform/version.hpp"
+#include "platform/shell_arg.hpp"
 
 namespace ostra {
 
@@ -87,9 +88,11 @@ ParseResult parse_options(int argc, const char* const* argv) {
             return unit_from_option(u) ? "" : "'" + u + "' is not a unit: A or B";
           },
           "A/B"));
+  // A hint printed for a POSIX shell and pasted into cmd.exe arrives with its single quotes.
   app.add_option("--monitor", o.monitor,
                  "hardware-ID / serial / instance of the panel; overrides the monitor saved in this unit's config")
-      ->type_name("ID");
+      ->type_name("ID")
+      ->transform([](std::string v) { return plat::strip_pasted_quotes(v); });
   app.add_flag("--list-monitors", o.list_monitors, "print every attached display with its hardware ID and exit");
   app.add_option("--border-trim", o.border_trim,
                  fmt("fraction of the black border to reclaim, 0..1 (default %.2f)", 0.77))

@@ -11,6 +11,7 @@
 #include "standby/model/ostra.hpp"
 #include "standby/link/feedback.hpp"
 #include "standby/monitors/monitor_text.hpp"
+#include "platform/shell_arg.hpp"
 
 namespace ostra {
 
@@ -51,8 +52,8 @@ void print_match(const std::string& headline, const MonitorRecord& m, const std:
   if (!others.empty()) plat::console_line("[Ostra]   also attached: " + others);
   if (twins > 0) {
     plat::console_line("[Ostra]   NOTE: " + std::to_string(twins) +
-                       " other panel(s) share this hardware ID - use the serial, instance or '" + m.hw_id +
-                       "#n' to be certain.");
+                       " other panel(s) share this hardware ID - use the serial, the instance or its count, "
+                       "e.g. --monitor " + plat::shell_arg(m.hw_id + "#2") + " for the second, to be certain.");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/console.hpp"
 #include "platform/monitors/match.hpp"
 #include "platform/monitors/monitors.hpp"
+#include "platform/shell_arg.hpp"
 #include "standby/layout/layout.hpp"
 
 namespace ostra {
@@ -42,20 +43,9 @@ std::string size_text(const MonitorRecord& m) { return std::to_string(m.w) + "x"
 
 std::string make_model(const MonitorRecord& m) { return trimmed(m.make + " " + m.model); }
 
-// A --monitor value as a shell takes it: "#" would start a comment, "&" end the command.
-std::string shell_arg(const std::string& s) {
-  if (!s.empty() && s[0] != '#' &&
-      s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:+,@%/#") ==
-          std::string::npos) {
-    return s;
-  }
-  std::string out = "'";
-  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // The identification that finds monitors[i] again when pasted: its serial, instance or
-// hardware ID, with "#k" when an earlier monitor matches the same text.
+// hardware ID, with "#k" when an earlier monitor matches the same text; its place in the
+// list when the shell cannot carry the ID intact (a % or $ in a Windows ID).
 std::string hint_for(const std::vector<MonitorRecord>& all, size_t i) {
   const MonitorRecord& m = all[i];
   const std::string& id = !m.serial.empty() ? m.serial : !m.instance.empty() ? m.instance : m.hw_id;
@@ -63,7 +53,7 @@ std::string hint_for(const std::vector<MonitorRecord>& all, size_t i) {
     const auto got = plat::find_monitor(all, text, 0, 0);
     return got && plat::matched(got->rule) && got->monitor.adapter == m.adapter;
   };
-  if (!id.empty()) {
+  if (!id.empty() && plat::pasteable(id)) {
     if (finds(id)) return id;
     for (size_t k = 2; k <= all.size(); ++k) {
       if (finds(id + "#" + std::to_string(k))) return id + "#" + std::to_string(k);
@@ -131,8 +121,8 @@ std::vector<std::string> monitor_table(const std::vector<MonitorRecord>& monitor
     if (!m.instance.empty()) lines.push_back(indent + "instance: " + m.instance);
     // Both forms are checked to find this monitor, so either can be pasted as printed.
     const std::string hint = hint_for(monitors, i), place = "#" + std::to_string(i + 1);
-    lines.push_back(indent + "--monitor " + shell_arg(hint) +
-                    (hint == place ? "" : "   (or --monitor " + shell_arg(place) + ", its place in this list)"));
+    lines.push_back(indent + "--monitor " + plat::shell_arg(hint) +
+                    (hint == place ? "" : "   (or --monitor " + plat::shell_arg(place) + ", its place in this list)"));
   }
   return lines;
 }

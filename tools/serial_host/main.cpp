@@ -240,6 +240,7 @@ class PanelDevice {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::open_console();
   CLI::App cli{"Standby instrument driven by a serial-line control panel"};
   cli.set_version_flag("--version", std::string("ostra-serial-host ") + plat::VERSION);
   std::optional<std::string> device;

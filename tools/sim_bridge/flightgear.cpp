@@ -146,11 +146,11 @@ std::string program_word(const Setup& setup, bool remote) {
     // Split as Windows does whatever system prints it (tests print Windows paths on Linux).
     const auto cut = setup.fgfs.find_last_of("\\/");
     if (cut != std::string::npos && cut > 0) {
-      return "cd /d " + plat::shell_word(setup.fgfs.substr(0, cut), setup.shell) + " && " +
-             plat::shell_word(setup.fgfs.substr(cut + 1), setup.shell);
+      return "cd /d " + plat::shell_arg(setup.fgfs.substr(0, cut), setup.shell) + " && " +
+             plat::shell_arg(setup.fgfs.substr(cut + 1), setup.shell);
     }
   }
-  return plat::shell_word(setup.fgfs, setup.shell);
+  return plat::shell_arg(setup.fgfs, setup.shell);
 }
 
 // The two sockets: lines out to the bridge, settings in from it. An empty host makes
@@ -191,7 +191,7 @@ std::string fgfs_command(const Setup& setup, int out_port, int in_port, double o
   if (!setup.session_bus) cmd += "dbus-run-session -- ";
   cmd += program_word(setup, remote);
   // --data adds a folder FlightGear searches for Protocol/ files besides its own.
-  if (!setup.data.empty() && !remote) cmd += " " + plat::shell_word("--data=" + setup.data, setup.shell);
+  if (!setup.data.empty() && !remote) cmd += " " + plat::shell_arg("--data=" + setup.data, setup.shell);
   cmd += " " + generic_out(out_port, out_hz, bridge_ip) + " " + generic_in(in_port, remote);
   // Light: no scenery download, sound, traffic, clouds or shaders; a small window; in the
   // air near KSFO with the nearby SFO VOR tuned, so every instrument has something to show.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/net_address.hpp"
-#include "platform/shell_words.hpp"
+#include "platform/shell_arg.hpp"
 
 #include "tools/sim_bridge/sim_link.hpp"
 

@@ -14,6 +14,7 @@ extern "C" void on_signal(int) { g_stop = true; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::open_console();
   const auto parsed = simbridge::parse_options(argc, argv);
   if (parsed.exit_code) return *parsed.exit_code;
   // Ctrl+C and a polite kill end the run cleanly, with the recording complete.

@@ -18,7 +18,7 @@ ParseResult parse(std::vector<const char*> args) {
 
 TEST(Options, ValuesAndAliases) {
   auto r = parse({"--port", "5000", "--feedback-port", "50000", "--center", "--border-trim", "0.5", "--stretch",
-                  "--unit", "bravo", "--size", "800X600", "--shot", "x.png", "--noboot"});
+                  "--unit", "bravo", "--size", "800X600", "--shot", "x.png", "--noboot", "--monitor", "'#2'"});
   ASSERT_FALSE(r.exit_code);
   EXPECT_EQ(r.opts.port, 5000);
   EXPECT_EQ(r.opts.feedback_port, 50000);
@@ -28,6 +28,7 @@ TEST(Options, ValuesAndAliases) {
   EXPECT_EQ(r.opts.unit, "bravo");
   EXPECT_EQ(r.opts.shot, "x.png");
   EXPECT_TRUE(r.opts.noboot);
+  EXPECT_EQ(r.opts.monitor, "#2");   // a POSIX hint pasted into cmd.exe keeps its quotes
 
   const auto d = parse({});
   EXPECT_EQ(d.opts.port, 49052);

@@ -11,6 +11,16 @@
 namespace ostra {
 namespace {
 
+// A value in the quotes this system's shells take: single on POSIX, double on Windows
+// (where cmd.exe and PowerShell both keep & and # inside them).
+#ifdef _WIN32
+constexpr bool WINDOWS = true;
+std::string q(const std::string& s) { return "\"" + s + "\""; }
+#else
+constexpr bool WINDOWS = false;
+std::string q(const std::string& s) { return "'" + s + "'"; }
+#endif
+
 MonitorRecord geometry(int x, int y, int w, int h) {
   MonitorRecord m;
   m.x = x;
@@ -89,9 +99,9 @@ TEST(MonitorTable, LinesAsPrinted) {
       "ADAPTER        MAKE / MODEL           HW ID      SERIAL         GEOMETRY",
       "\\\\.\\DISPLAY2   OSY 0001               OSY0001    -              480x320 @ 1920,0",
       "               instance: 5&2b&0&UID2",
-      "               --monitor '5&2b&0&UID2'   (or --monitor '#1', its place in this list)",
+      "               --monitor " + q("5&2b&0&UID2") + "   (or --monitor " + q("#1") + ", its place in this list)",
       "\\\\.\\DISPLAY1   Samsung SyncMaster Wid SAM0A1B2C3 H4ZR1234567890 1920x1080 @ 0,0",
-      "               --monitor H4ZR123456789012   (or --monitor '#2', its place in this list)",
+      "               --monitor H4ZR123456789012   (or --monitor " + q("#2") + ", its place in this list)",
   };
   EXPECT_EQ(monitor_table({panel, desk}), want);
 
@@ -105,17 +115,19 @@ TEST(MonitorTable, LinesAsPrinted) {
   const std::vector<MonitorRecord> set = {panel, desk, twin, bare};
   const auto lines = monitor_table(set);
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "               --monitor OSY0001#2   (or --monitor '#3', its place in this list)"),
+                      "               --monitor " + (WINDOWS ? q("OSY0001#2") : "OSY0001#2") +
+                          "   (or --monitor " + q("#3") + ", its place in this list)"),
             lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "               --monitor '#4'"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "               --monitor " + q("#4")), lines.end());
   size_t at = 0;
   for (const auto& line : lines) {
     const auto hint = line.find("--monitor ");
     if (hint == std::string::npos) continue;
     for (auto pos = hint; pos != std::string::npos; pos = line.find("--monitor ", pos + 1)) {
       std::string text = line.substr(pos + 10);
-      text = text.substr(0, text[0] == '\'' ? text.find('\'', 1) + 1 : text.find(' '));
-      if (text.front() == '\'') text = text.substr(1, text.size() - 2);
+      const char quote = text[0] == '\'' || text[0] == '"' ? text[0] : ' ';
+      text = text.substr(0, quote != ' ' ? text.find(quote, 1) + 1 : text.find(' '));
+      if (quote != ' ') text = text.substr(1, text.size() - 2);
       const auto got = plat::find_monitor(set, text, 480, 320);
       ASSERT_TRUE(got) << text;
       EXPECT_TRUE(plat::matched(got->rule)) << text;
