@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/console.hpp"
+#include "platform/paths.hpp"
 #include "platform/settings_file.hpp"
 #include "standby/layout/layout.hpp"
 #include "support/model_fixture.hpp"
@@ -294,7 +295,7 @@ TEST_F(ModelTest, ConfigThatIsHostileKeepsDefaultsWithoutBlocking) {
     make_model();
     const std::string out = test_support::captured_console();
     EXPECT_EQ(m().page, "HSI");
-    EXPECT_NE(out.find("[Ostra] config problem: " + config_file().string() + ": " + says), std::string::npos) << out;
+    EXPECT_NE(out.find("[Ostra] config problem: " + plat::utf8(config_file()) + ": " + says), std::string::npos) << out;
   }
   std::filesystem::remove(config_file());
 #ifndef _WIN32
@@ -334,7 +335,7 @@ TEST_F(ModelTest, AConfigWithATypoIsNamedShownAndNeverSavedOver) {
     m().brg1 = "GPS1";
     EXPECT_FALSE(m()._save_config());
     const std::string out = test_support::captured_console();
-    EXPECT_NE(out.find("[Ostra] config problem: " + config_file().string() + c.says), std::string::npos) << out;
+    EXPECT_NE(out.find("[Ostra] config problem: " + plat::utf8(config_file()) + c.says), std::string::npos) << out;
     EXPECT_NE(out.find("nothing is saved over it"), std::string::npos) << out;
     EXPECT_EQ(read_file(config_file()), c.text);
     EXPECT_EQ(m().page, c.page);
