@@ -144,14 +144,16 @@ TEST(FlightGearProtocol, CommandToPaste) {
     fg::Setup setup;
     std::string starts;
   };
+  // The shell is named: a Windows build's default is cmd.exe.
+  constexpr auto posix = plat::Shell::Posix;
   const Case cases[] = {
-      {{"/usr/games/fgfs", true, "/opt/ci/share/flightgear"},
+      {{"/usr/games/fgfs", true, "/opt/ci/share/flightgear", posix},
        "/usr/games/fgfs --data=/opt/ci/share/flightgear " + generic},
-      {{"/usr/games/fgfs", false, "/opt/ci/share/flightgear"},
+      {{"/usr/games/fgfs", false, "/opt/ci/share/flightgear", posix},
        "dbus-run-session -- /usr/games/fgfs --data=/opt/ci/share/flightgear " + generic},
-      {{"/usr/games/fgfs", true, "/home/a b/it's/share/flightgear"},
+      {{"/usr/games/fgfs", true, "/home/a b/it's/share/flightgear", posix},
        "/usr/games/fgfs '--data=/home/a b/it'\\''s/share/flightgear' " + generic},
-      {{"", true, ""}, "fgfs " + generic},
+      {{"", true, "", posix}, "fgfs " + generic},
       // cmd.exe: no D-Bus; fgfs.exe started from its own folder (a line that began with a
       // quoted path would lose its first and last quote under cmd /c).
       {windows,
@@ -161,7 +163,7 @@ TEST(FlightGearProtocol, CommandToPaste) {
   };
   // FlightGear on another computer sends to the bridge's address and hears on every interface;
   // this computer's fgfs path and protocol folder are not named there.
-  EXPECT_EQ(fg::fgfs_command({"/usr/games/fgfs", true, "/opt/ci/share/flightgear"}, 5505, 5506, 30, "192.168.1.20", true)
+  EXPECT_EQ(fg::fgfs_command({"/usr/games/fgfs", true, "/opt/ci/share/flightgear", posix}, 5505, 5506, 30, "192.168.1.20", true)
                 .find("fgfs --generic=socket,out,30,192.168.1.20,5505,udp,sim-bridge --generic=socket,in,10,,5506,udp,"),
             0u);
   // The launcher's box takes one option a line, a spaced value in double quotes.
@@ -169,7 +171,7 @@ TEST(FlightGearProtocol, CommandToPaste) {
             (std::vector<std::string>{"--data=\"C:\\Users\\Zoë\\Vols d'essai\\flightgear\"",
                                       "--generic=socket,out,30,127.0.0.1,5505,udp,sim-bridge",
                                       "--generic=socket,in,10,127.0.0.1,5506,udp,sim-bridge"}));
-  EXPECT_EQ(fg::launcher_lines({"/usr/games/fgfs", true, "/opt/ci/share/flightgear"}, 5505, 5506, 30).front(),
+  EXPECT_EQ(fg::launcher_lines({"/usr/games/fgfs", true, "/opt/ci/share/flightgear", posix}, 5505, 5506, 30).front(),
             "--data=/opt/ci/share/flightgear");
   for (const auto& c : cases) {
     const std::string cmd = fg::fgfs_command(c.setup, 5505, 5506, 30);
